@@ -9,6 +9,13 @@ struct PortIoTable
 {
     std::function<std::uint32_t(std::uint32_t port)> InPortB;
     std::function<void(std::uint32_t port, std::uint8_t value)> OutPortB;
+    // A write sequence at a control base: true when it may start / when every
+    // write reached the card.
+    std::function<bool(std::uint32_t base)> BeginSequence;
+    std::function<bool()> EndSequence;
+    // Why the last call failed: a PORT_* code of DODED32.h and one line.
+    std::function<int()> Status;
+    std::function<const char*()> LastError;
 };
 
 PortIoTable& PortIo();

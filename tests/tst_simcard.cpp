@@ -154,12 +154,16 @@ void TestSimCard::otherReads()
 }
 
 // Without a driver the program must see 0xAA55 and nothing may reach the card,
-// while the trace still shows what was attempted.
+// while the trace still shows what was attempted; a sequence must fail with
+// the reason.
 void TestSimCard::missingDriver()
 {
     writeRegister(0x300, 1, 0x7F);
     qputenv("DODED32_SIM_DRIVER", "missing");
     QCOMPARE(InPortB(0x61), 0xAA55u);
+    QCOMPARE(PortStatus(), int(PORT_SERVICE_MISSING));
+    QCOMPARE(BeginPortSequence(0x300), -1);
+    QVERIFY(QByteArray(PortLastError()).contains("not installed"));
     writeRegister(0x300, 1, 0x20);
     QCOMPARE(InPortB(0x302), 0xAA55u);
     qunsetenv("DODED32_SIM_DRIVER");
