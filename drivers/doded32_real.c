@@ -8,9 +8,11 @@
  * 0xAA55 and nothing is written. */
 #define _GNU_SOURCE
 #include "DODED32.h"
+#include "interrupts.h"
 #include "portd_proto.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -192,4 +194,30 @@ int PortStatus(void)
 const char* PortLastError(void)
 {
     return lastError;
+}
+
+const char* PortRangeOwner(uint32_t first, uint32_t last)
+{
+    static char owner[sizeof((struct portd_reply*)0)->reason];
+    struct portd_reply reply;
+    if (last < first || last - first > 0xFF ||
+        ask(PORTD_OWNER, first, (uint8_t)(last - first), &reply) != 0 || !reply.reason[0])
+        return NULL;
+    memcpy(owner, reply.reason, sizeof owner);
+    return owner;
+}
+
+const char* IrqOwner(uint32_t irq)
+{
+    static char text[65536], owner[128];
+    int fd = open("/proc/interrupts", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return NULL;
+    size_t total = 0;
+    ssize_t n;
+    while (total + 1 < sizeof text && (n = read(fd, text + total, sizeof text - 1 - total)) > 0)
+        total += (size_t)n;
+    close(fd);
+    text[total] = '\0';
+    return interrupt_owner(text, irq, owner, sizeof owner);
 }

@@ -28,8 +28,14 @@
  * shows all its digits). The file is opened, appended and closed at every
  * call, so the trace is complete even when the process is killed.
  *
- * Both variables are read at every call. */
+ * DODED32_SIM_IOPORTS and DODED32_SIM_INTERRUPTS name files in the format of
+ * /proc/ioports and /proc/interrupts that stand in for the kernel's lists of
+ * who owns which ports and interrupts; without them nothing is owned.
+ *
+ * The variables are read at every call. */
 #include "DODED32.h"
+#include "interrupts.h"
+#include "portd_rules.h"
 
 #include <fcntl.h>
 #include <stdint.h>
@@ -198,4 +204,36 @@ int PortStatus(void)
 const char* PortLastError(void)
 {
     return lastError;
+}
+
+/* The whole file a variable names, or NULL. */
+static const char* readList(const char* variable, char* buffer, size_t size)
+{
+    const char* path = getenv(variable);
+    if (!path || !*path)
+        return NULL;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return NULL;
+    size_t total = 0;
+    ssize_t n;
+    while (total + 1 < size && (n = read(fd, buffer + total, size - 1 - total)) > 0)
+        total += (size_t)n;
+    close(fd);
+    buffer[total] = '\0';
+    return buffer;
+}
+
+const char* PortRangeOwner(uint32_t first, uint32_t last)
+{
+    static char list[65536], owner[128];
+    return portd_port_owner(readList("DODED32_SIM_IOPORTS", list, sizeof list), first, last, owner,
+                            sizeof owner);
+}
+
+const char* IrqOwner(uint32_t irq)
+{
+    static char list[65536], owner[128];
+    return interrupt_owner(readList("DODED32_SIM_INTERRUPTS", list, sizeof list), irq, owner,
+                           sizeof owner);
 }

@@ -24,6 +24,12 @@ void OutPortB(uint32_t Port, uint8_t Value);
 int BeginPortSequence(uint32_t Base);
 int EndPortSequence(void);
 
+// The device the kernel lists as owning a port of First..Last, or of the
+// interrupt Irq; NULL when none (or when the lists cannot be read). The name
+// stays valid until the next call.
+const char* PortRangeOwner(uint32_t First, uint32_t Last);
+const char* IrqOwner(uint32_t Irq);
+
 // The outcome of the last call.
 enum
 {

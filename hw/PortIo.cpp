@@ -10,7 +10,9 @@ PortIoTable defaultTable()
             [](std::uint32_t base) { return ::BeginPortSequence(base) == 0; },
             [] { return ::EndPortSequence() == 0; },
             &::PortStatus,
-            &::PortLastError};
+            &::PortLastError,
+            &::PortRangeOwner,
+            &::IrqOwner};
 }
 } // namespace
 

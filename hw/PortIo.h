@@ -16,6 +16,10 @@ struct PortIoTable
     // Why the last call failed: a PORT_* code of DODED32.h and one line.
     std::function<int()> Status;
     std::function<const char*()> LastError;
+    // The device the kernel lists for any of the ports, or for the IRQ; null
+    // when none.
+    std::function<const char*(std::uint32_t first, std::uint32_t last)> PortRangeOwner;
+    std::function<const char*(std::uint32_t irq)> IrqOwner;
 };
 
 PortIoTable& PortIo();

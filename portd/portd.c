@@ -8,7 +8,9 @@
  * probe's read of port 0x61, and write sequences to the card's index and data
  * registers at a control base that no other device owns. A sequence holds an
  * exclusive lock on this program's file, so sequences of two programs never
- * interleave. A refused request touches no port.
+ * interleave. A refused request touches no port. It also tells which device
+ * the kernel lists for a range of ports, so the program can name conflicts
+ * before it writes.
  *
  * It reads no environment, loads nothing, keeps no descriptor it did not open
  * but the socket, and keeps no capability but CAP_SYS_RAWIO. */
@@ -264,6 +266,10 @@ static void handle(struct connection* c, const struct portd_request* rq, struct 
         return;
     case PORTD_END:
         end_sequence(c);
+        return;
+    case PORTD_OWNER:
+        portd_port_owner(port_list(), rq->port, rq->port + (unsigned)rq->value, reply->reason,
+                         sizeof reply->reason);
         return;
     default:
         set_reason(reply, PORTD_MALFORMED, "unknown request");

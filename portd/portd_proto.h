@@ -11,7 +11,9 @@ enum
     PORTD_READ = 'I',  /* read the byte at port (only the driver probe) */
     PORTD_BEGIN = 'B', /* begin a write sequence at control base port */
     PORTD_WRITE = 'O', /* write value to port, inside a sequence */
-    PORTD_END = 'E'    /* end the write sequence */
+    PORTD_END = 'E',   /* end the write sequence */
+    PORTD_OWNER = 'Q'  /* which device owns a port of port .. port + value; the
+                          name in reason, empty when none (touches no port) */
 };
 
 /* Reply status. */

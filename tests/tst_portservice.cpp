@@ -24,6 +24,7 @@ private slots:
     void rawRequestsNeverReachAPort();
     void twoProgramsNeverInterleave();
     void notRunByHand();
+    void rangeOwners();
 
 private:
     static QByteArray trace();
@@ -187,6 +188,16 @@ void TestPortService::notRunByHand()
     QVERIFY(p.waitForFinished(5000));
     QCOMPARE(p.exitCode(), 2);
     QVERIFY(p.readAllStandardError().contains("not run by hand"));
+    QCOMPARE(trace(), QByteArray());
+}
+
+// The service names the device of a port range from the kernel's list
+// without touching a port.
+void TestPortService::rangeOwners()
+{
+    QCOMPARE(QByteArray(PortRangeOwner(0x3F8, 0x3FF)), QByteArray("serial"));
+    QCOMPARE(QByteArray(PortRangeOwner(0x2E8, 0x2FF)), QByteArray("serial"));
+    QVERIFY(!PortRangeOwner(0x300, 0x307));
     QCOMPARE(trace(), QByteArray());
 }
 

@@ -4,6 +4,7 @@
 #include "PortIo.h"
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 
 // Replaces the port-I/O table for its lifetime: reads answer `readValue`,
@@ -35,6 +36,15 @@ public:
                                                                                   : int(PORT_OK);
         };
         PortIo().LastError = [this] { return failReason.constData(); };
+        PortIo().PortRangeOwner = [this](std::uint32_t first, std::uint32_t last) -> const char* {
+            for (const auto& [range, owner] : portOwners)
+                if (range.first <= last && first <= range.second)
+                    return owner.constData();
+            return nullptr;
+        };
+        PortIo().IrqOwner = [this](std::uint32_t irq) -> const char* {
+            return irqOwners.contains(irq) ? irqOwners[irq].constData() : nullptr;
+        };
     }
     ~PortRecorder() { ResetPortIo(); }
     PortRecorder(const PortRecorder&) = delete;
@@ -48,5 +58,8 @@ public:
     QList<std::uint32_t> reads;
     QList<QPair<std::uint32_t, std::uint8_t>> writes;
     QList<std::uint32_t> begins;
+    // What the kernel's lists say: port ranges (first, last) and IRQs taken.
+    QList<QPair<QPair<std::uint32_t, std::uint32_t>, QByteArray>> portOwners;
+    QMap<std::uint32_t, QByteArray> irqOwners;
     int ends = 0;
 };
