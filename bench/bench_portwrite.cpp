@@ -11,6 +11,7 @@
 #include "template.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
@@ -53,9 +54,11 @@ private:
     double m_cpu = 0;
 };
 
-void BM_PortWriteSequence(benchmark::State& state)
+// Runs "Use These Resources" once per iteration; `writes` counts the writes
+// that reached the card since `clear` was last called.
+template <class Writes, class Clear>
+void RunSequences(benchmark::State& state, Writes writes, Clear clear)
 {
-    PortRecorder ports;
     ScriptedAnswerer boxes; // OK to every box
     TMainForm form;
     form.show();
@@ -69,18 +72,43 @@ void BM_PortWriteSequence(benchmark::State& state)
         for (int i = 0; i < 4; ++i)
             edits[i]->setText(texts[i]);
         form.IRQCombo->setCurrentIndex(form.IRQCombo->findText("4"));
-        ports.writes.clear();
+        clear();
         state.ResumeTiming();
 
         load.Measure([&] { form.UseButtonClick(form.UseButton); });
-        if (ports.writes.size() != 20) {
+        if (writes() != 20) {
             state.SkipWithError("the sequence did not make 20 writes");
             break;
         }
     }
     load.Report(state);
 }
+
+void BM_PortWriteSequence(benchmark::State& state)
+{
+    PortRecorder ports;
+    RunSequences(
+        state, [&] { return ports.writes.size(); }, [&] { ports.writes.clear(); });
+}
 BENCHMARK(BM_PortWriteSequence)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(20);
+
+// The same through the port library and the port service in its dry-run build
+// (run with LD_LIBRARY_PATH=build/lib/portd-dry; the service's trace file
+// counts the writes). The service's CPU is its own process's, not counted.
+void BM_PortWriteSequenceThroughService(benchmark::State& state)
+{
+    ResetPortIo();
+    auto writes = [] {
+        QFile trace(QStringLiteral(QL4S_DRY_TRACE));
+        return trace.open(QIODevice::ReadOnly) ? trace.readAll().count("out ") : 0;
+    };
+    RunSequences(state, writes, [] { QFile::remove(QStringLiteral(QL4S_DRY_TRACE)); });
+}
+BENCHMARK(BM_PortWriteSequenceThroughService)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()

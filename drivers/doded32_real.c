@@ -1,51 +1,223 @@
-/* Port I/O through ioperm/inb/outb. Port access needs root or CAP_SYS_RAWIO on
- * x86 with ioperm in the kernel. Without it InPortB answers 0xAA55 (the
- * "driver missing" answer) and OutPortB writes nothing. */
-#include <stdint.h>
+/* The port-I/O library for the real card. It holds no privilege: on first use
+ * it starts the port service (ql4s-portd, the one program with port access)
+ * with a socket pair as the service's standard input, and forwards each call
+ * as a request. The service ends when this process closes the socket, at the
+ * latest when the process ends.
+ *
+ * Without the service, or without permission to run it, InPortB answers
+ * 0xAA55 and nothing is written. */
+#define _GNU_SOURCE
+#include "DODED32.h"
+#include "interrupts.h"
+#include "portd_proto.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <sys/io.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-/* Asks for access to one port before it is used; inb/outb on a port without
- * granted access kill the process, so they run only after a grant. Ports above
- * 0xFFFF do not exist on x86 and are never touched. */
-static int granted(uint32_t port)
-{
-    /* One bit per port that ioperm has already granted. A refusal is not
-     * cached: it is asked again at the next access. */
-    static uint8_t ok[0x10000 / 8];
-    if (port > 0xFFFF)
-        return 0;
-    if (ok[port >> 3] & (1u << (port & 7)))
-        return 1;
-    if (ioperm(port, 1, 1) != 0)
-        return 0;
-    ok[port >> 3] |= (uint8_t)(1u << (port & 7));
-    return 1;
-}
-
-uint32_t InPortB(uint32_t port)
-{
-    if (!granted(port))
-        return 0xAA55;
-    return inb((unsigned short)port);
-}
-
-void OutPortB(uint32_t port, uint8_t value)
-{
-    if (granted(port))
-        outb(value, (unsigned short)port);
-}
-#else
-uint32_t InPortB(uint32_t port)
-{
-    (void)port;
-    return 0xAA55;
-}
-
-void OutPortB(uint32_t port, uint8_t value)
-{
-    (void)port;
-    (void)value;
-}
+#ifndef QL4S_PORTD_PATH
+#error "QL4S_PORTD_PATH names the installed port service"
 #endif
+
+/* A reply that takes longer means the service hangs; the lock wait of a
+ * busy card is 3 s. */
+#define REPLY_TIMEOUT_S 10
+
+static int sock = -1;
+static pid_t service = -1;
+static int status = PORT_OK;
+static char lastError[256];
+static int inSequence;
+static int sequenceFailed; /* a write of the running sequence did not reach the card */
+static int failedStatus;
+static char failedError[sizeof lastError];
+
+static void fail(int code, const char* format, ...)
+{
+    status = code;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(lastError, sizeof lastError, format, args);
+    va_end(args);
+}
+
+static void succeed(void)
+{
+    status = PORT_OK;
+    lastError[0] = '\0';
+}
+
+static void stop_service(void)
+{
+    if (sock >= 0)
+        close(sock);
+    sock = -1;
+    if (service > 0)
+        waitpid(service, NULL, 0);
+    service = -1;
+}
+
+static int start_service(void)
+{
+    if (sock >= 0)
+        return 0;
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+        fail(PORT_FAILED, "no socket for the port service: %s", strerror(errno));
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
+    char* argv[] = {(char*)"ql4s-portd", NULL};
+    char* envp[] = {NULL};
+    int error = posix_spawn(&service, QL4S_PORTD_PATH, &actions, NULL, argv, envp);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pair[1]);
+    if (error != 0) {
+        close(pair[0]);
+        service = -1;
+        if (error == ENOENT)
+            fail(PORT_SERVICE_MISSING, "the port service %s is not installed", QL4S_PORTD_PATH);
+        else if (error == EACCES || error == EPERM)
+            fail(PORT_NOT_PERMITTED,
+                 "you may not run the port service %s: your user is not in the group ql4s",
+                 QL4S_PORTD_PATH);
+        else
+            fail(PORT_FAILED, "the port service %s could not be started: %s", QL4S_PORTD_PATH,
+                 strerror(error));
+        return -1;
+    }
+    sock = pair[0];
+    const struct timeval timeout = {REPLY_TIMEOUT_S, 0};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    return 0;
+}
+
+/* Sends one request and waits for its reply; 0 when the service did it. */
+static int ask(uint8_t op, uint32_t port, uint8_t value, struct portd_reply* reply)
+{
+    if (port > 0xFFFF) {
+        fail(PORT_REFUSED, "port 0x%X does not exist", (unsigned)port);
+        return -1;
+    }
+    if (start_service() != 0)
+        return -1;
+    struct portd_request request = {op, value, (uint16_t)port, 0};
+    if (send(sock, &request, sizeof request, MSG_NOSIGNAL) != (ssize_t)sizeof request ||
+        recv(sock, reply, sizeof *reply, 0) != (ssize_t)sizeof *reply) {
+        stop_service();
+        fail(PORT_FAILED, "the port service ended unexpectedly");
+        return -1;
+    }
+    reply->reason[sizeof reply->reason - 1] = '\0';
+    switch (reply->status) {
+    case PORTD_OK:
+        succeed();
+        return 0;
+    case PORTD_REFUSED:
+        fail(PORT_REFUSED, "%s", reply->reason);
+        break;
+    case PORTD_NO_ACCESS:
+        fail(PORT_NO_ACCESS, "%s", reply->reason);
+        break;
+    case PORTD_BUSY:
+        fail(PORT_BUSY, "%s", reply->reason);
+        break;
+    default:
+        fail(PORT_FAILED, "the port service failed: %s", reply->reason);
+    }
+    return -1;
+}
+
+uint32_t InPortB(uint32_t port)
+{
+    struct portd_reply reply;
+    if (ask(PORTD_READ, port, 0, &reply) != 0)
+        return 0xAA55;
+    return reply.value & 0xFF;
+}
+
+void OutPortB(uint32_t port, uint8_t value)
+{
+    if (inSequence && sequenceFailed)
+        return;
+    struct portd_reply reply;
+    if (ask(PORTD_WRITE, port, value, &reply) != 0 && inSequence && !sequenceFailed) {
+        sequenceFailed = 1;
+        failedStatus = status;
+        memcpy(failedError, lastError, sizeof failedError);
+    }
+}
+
+int BeginPortSequence(uint32_t base)
+{
+    if (inSequence)
+        EndPortSequence();
+    struct portd_reply reply;
+    if (ask(PORTD_BEGIN, base, 0, &reply) != 0)
+        return -1;
+    inSequence = 1;
+    sequenceFailed = 0;
+    return 0;
+}
+
+int EndPortSequence(void)
+{
+    if (!inSequence) {
+        fail(PORT_FAILED, "no write sequence was begun");
+        return -1;
+    }
+    inSequence = 0;
+    struct portd_reply reply;
+    int ended = ask(PORTD_END, 0, 0, &reply);
+    if (sequenceFailed) {
+        status = failedStatus;
+        memcpy(lastError, failedError, sizeof lastError);
+        return -1;
+    }
+    return ended;
+}
+
+int PortStatus(void)
+{
+    return status;
+}
+
+const char* PortLastError(void)
+{
+    return lastError;
+}
+
+const char* PortRangeOwner(uint32_t first, uint32_t last)
+{
+    static char owner[sizeof((struct portd_reply*)0)->reason];
+    struct portd_reply reply;
+    if (last < first || last - first > 0xFF ||
+        ask(PORTD_OWNER, first, (uint8_t)(last - first), &reply) != 0 || !reply.reason[0])
+        return NULL;
+    memcpy(owner, reply.reason, sizeof owner);
+    return owner;
+}
+
+const char* IrqOwner(uint32_t irq)
+{
+    static char text[65536], owner[128];
+    int fd = open("/proc/interrupts", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return NULL;
+    size_t total = 0;
+    ssize_t n;
+    while (total + 1 < sizeof text && (n = read(fd, text + total, sizeof text - 1 - total)) > 0)
+        total += (size_t)n;
+    close(fd);
+    text[total] = '\0';
+    return interrupt_owner(text, irq, owner, sizeof owner);
+}

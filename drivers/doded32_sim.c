@@ -12,16 +12,31 @@
  * start-up probe of port 0x61 sees a driver. Ports above 0xFFFF are not
  * decoded: like the real library, a read answers 0xAA55 and a write is dropped.
  *
- * DODED32_SIM_DRIVER=missing acts like a machine without port access: reads
- * answer 0xAA55 and writes change nothing. The calls are still traced, so a
- * test sees what the program attempted.
+ * DODED32_SIM_DRIVER acts like a machine without port access: "missing" (the
+ * port service is not installed), "denied" (the user may not run it) or
+ * "noaccess" (the kernel gives it no port access). Reads answer 0xAA55, write
+ * sequences fail to begin and writes change nothing. The calls are still
+ * traced, so a test sees what the program attempted.
+ *
+ * A write sequence begins at a control base the card's jumpers can set (a
+ * multiple of 0x10 up to 0x3F0), as with the real port service; a write of
+ * the sequence that the card cannot take (no port access) fails the
+ * sequence. Sequences are not traced.
  *
  * DODED32_SIM_TRACE names a file that gets one line per call: "out PPPP VV"
  * for a write, "in PPPP VVVV" for a read (upper-case hex; a port above 0xFFFF
  * shows all its digits). The file is opened, appended and closed at every
  * call, so the trace is complete even when the process is killed.
  *
- * Both variables are read at every call. */
+ * DODED32_SIM_IOPORTS and DODED32_SIM_INTERRUPTS name files in the format of
+ * /proc/ioports and /proc/interrupts that stand in for the kernel's lists of
+ * who owns which ports and interrupts; without them nothing is owned.
+ *
+ * The variables are read at every call. */
+#include "DODED32.h"
+#include "interrupts.h"
+#include "portd_rules.h"
+
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -36,10 +51,54 @@ static int haveIndex;                         /* an index write has happened */
 static uint32_t indexPort;
 static uint8_t selected;
 
-static int driverMissing(void)
+static int status = PORT_OK;
+static char lastError[200];
+static int inSequence, sequenceFailed;
+
+/* The simulated reason for having no port access, or PORT_OK. */
+static int accessProblem(void)
 {
     const char* s = getenv("DODED32_SIM_DRIVER");
-    return s && strcmp(s, "missing") == 0;
+    if (!s)
+        return PORT_OK;
+    if (strcmp(s, "missing") == 0)
+        return PORT_SERVICE_MISSING;
+    if (strcmp(s, "denied") == 0)
+        return PORT_NOT_PERMITTED;
+    if (strcmp(s, "noaccess") == 0)
+        return PORT_NO_ACCESS;
+    return PORT_OK;
+}
+
+static int driverMissing(void)
+{
+    return accessProblem() != PORT_OK;
+}
+
+static void setStatus(int code, const char* reason)
+{
+    status = code;
+    snprintf(lastError, sizeof lastError, "%s", reason);
+}
+
+/* Sets the status for the simulated access problem; 0 when there is none. */
+static int checkAccess(void)
+{
+    switch (accessProblem()) {
+    case PORT_SERVICE_MISSING:
+        setStatus(PORT_SERVICE_MISSING, "the port service is not installed (simulated card)");
+        return -1;
+    case PORT_NOT_PERMITTED:
+        setStatus(PORT_NOT_PERMITTED,
+                  "you may not run the port service: your user is not in the group ql4s "
+                  "(simulated card)");
+        return -1;
+    case PORT_NO_ACCESS:
+        setStatus(PORT_NO_ACCESS, "this kernel offers no I/O port access (simulated card)");
+        return -1;
+    }
+    setStatus(PORT_OK, "");
+    return 0;
 }
 
 static void trace(const char* line, int length)
@@ -86,6 +145,7 @@ static void writeCard(uint32_t port, uint8_t value)
 
 uint32_t InPortB(uint32_t port)
 {
+    checkAccess();
     uint32_t value = readCard(port);
     char line[32];
     trace(line, snprintf(line, sizeof line, "in %04X %04X\n", (unsigned)port, (unsigned)value));
@@ -94,7 +154,86 @@ uint32_t InPortB(uint32_t port)
 
 void OutPortB(uint32_t port, uint8_t value)
 {
+    if (checkAccess() != 0 || port > 0xFFFF) {
+        if (port > 0xFFFF)
+            setStatus(PORT_REFUSED, "no such port");
+        sequenceFailed = 1;
+    }
     writeCard(port, value);
     char line[32];
     trace(line, snprintf(line, sizeof line, "out %04X %02X\n", (unsigned)port, (unsigned)value));
+}
+
+int BeginPortSequence(uint32_t base)
+{
+    inSequence = 0;
+    if (checkAccess() != 0)
+        return -1;
+    if (base % 0x10 != 0 || base > 0x3F0) {
+        char reason[sizeof lastError];
+        snprintf(reason, sizeof reason,
+                 "0x%X is not a control base the card's jumpers can set (a multiple of 0x10 "
+                 "from 0x000 to 0x3F0)",
+                 (unsigned)base);
+        setStatus(PORT_REFUSED, reason);
+        return -1;
+    }
+    inSequence = 1;
+    sequenceFailed = 0;
+    return 0;
+}
+
+int EndPortSequence(void)
+{
+    if (!inSequence) {
+        setStatus(PORT_FAILED, "no write sequence was begun");
+        return -1;
+    }
+    inSequence = 0;
+    if (sequenceFailed)
+        return -1; /* the status of the failed write stays */
+    setStatus(PORT_OK, "");
+    return 0;
+}
+
+int PortStatus(void)
+{
+    return status;
+}
+
+const char* PortLastError(void)
+{
+    return lastError;
+}
+
+/* The whole file a variable names, or NULL. */
+static const char* readList(const char* variable, char* buffer, size_t size)
+{
+    const char* path = getenv(variable);
+    if (!path || !*path)
+        return NULL;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return NULL;
+    size_t total = 0;
+    ssize_t n;
+    while (total + 1 < size && (n = read(fd, buffer + total, size - 1 - total)) > 0)
+        total += (size_t)n;
+    close(fd);
+    buffer[total] = '\0';
+    return buffer;
+}
+
+const char* PortRangeOwner(uint32_t first, uint32_t last)
+{
+    static char list[65536], owner[128];
+    return portd_port_owner(readList("DODED32_SIM_IOPORTS", list, sizeof list), first, last, owner,
+                            sizeof owner);
+}
+
+const char* IrqOwner(uint32_t irq)
+{
+    static char list[65536], owner[128];
+    return interrupt_owner(readList("DODED32_SIM_INTERRUPTS", list, sizeof list), irq, owner,
+                           sizeof owner);
 }

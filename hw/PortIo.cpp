@@ -3,7 +3,17 @@
 #include "DODED32.h"
 
 namespace {
-PortIoTable defaultTable() { return {&::InPortB, &::OutPortB}; }
+PortIoTable defaultTable()
+{
+    return {&::InPortB,
+            &::OutPortB,
+            [](std::uint32_t base) { return ::BeginPortSequence(base) == 0; },
+            [] { return ::EndPortSequence() == 0; },
+            &::PortStatus,
+            &::PortLastError,
+            &::PortRangeOwner,
+            &::IrqOwner};
+}
 } // namespace
 
 PortIoTable& PortIo()
@@ -12,4 +22,7 @@ PortIoTable& PortIo()
     return table;
 }
 
-void ResetPortIo() { PortIo() = defaultTable(); }
+void ResetPortIo()
+{
+    PortIo() = defaultTable();
+}

@@ -5,7 +5,8 @@
 #   scripts/build.sh asan      sanitizer build in build-asan, then every test there
 #   scripts/build.sh fuzz      fuzz targets built with clang in build-fuzz, run
 #                              FUZZ_SECONDS (default 30) each
-#   scripts/build.sh install   build, then cmake --install (PREFIX, default /usr/local)
+#   scripts/build.sh install   build, then cmake --install (PREFIX, default /usr/local),
+#                              the group ql4s and the port service's privilege
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 # watch the end-to-end tests; desktop-file-utils checks the desktop entry.
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           libjpeg62-turbo-dev fonts-wine xvfb xauth xdotool openbox imagemagick x11-utils
-          desktop-file-utils clang libclang-rt-14-dev libbenchmark-dev libgtest-dev)
+          desktop-file-utils libcap2-bin clang libclang-rt-14-dev libbenchmark-dev libgtest-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -49,11 +50,27 @@ run)
     exec "$BUILD/bin/ql4s-setup" ;;
 sim)
     exec env LD_LIBRARY_PATH="$PWD/$BUILD/lib/sim" "$BUILD/bin/ql4s-setup" ;;
-test|asan)
+test)
     cd "$BUILD"
     exec ctest --output-on-failure -j2 ;;
+asan)
+    # The real-kernel and package tests check the system around the program,
+    # not its code: they run once, in the normal build.
+    cd "$BUILD"
+    exec ctest --output-on-failure -j2 -LE '^(vm|package)$' ;;
 install)
-    exec cmake --install "$BUILD" ;;
+    cmake --install "$BUILD"
+    # The port service is the one privileged file: run only by the group
+    # ql4s, with the one capability it needs. Members of the group may
+    # program the card, as members of dialout may use serial ports.
+    prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$BUILD/CMakeCache.txt")
+    libexec=$(sed -n 's/^CMAKE_INSTALL_LIBEXECDIR:PATH=//p' "$BUILD/CMakeCache.txt")
+    service="$prefix/${libexec:-libexec}/ql4s-setup/ql4s-portd"
+    getent group ql4s >/dev/null || groupadd --system ql4s
+    chown root:ql4s "$service"
+    chmod 0750 "$service"
+    setcap cap_sys_rawio+ep "$service"
+    echo "Installed. To let a user program the card: sudo adduser USER ql4s (then log in again)." ;;
 build) ;;
 *) echo "usage: $0 run|test|sim|build|asan|fuzz|install" >&2; exit 2 ;;
 esac

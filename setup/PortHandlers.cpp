@@ -7,6 +7,7 @@
 #include "HexText.h"
 #include "MessageBox.h"
 #include "Pause.h"
+#include "PortAccess.h"
 #include "PortIo.h"
 #include "SetupCtrls.h"
 #include "TUpDown.h"
@@ -82,9 +83,10 @@ void TMainForm::ConfigButtonClick(QObject*)
                      MsgBox::Icon::Question) != MsgBox::Result::Ok)
         return;
 
-    // Taken as typed, not reduced to the address the jumpers can set. A text
-    // that is not hexadecimal raises the conversion error and ends here.
-    ControlBase = std::uint16_t(HexToUInt(BaseEdit->text()));
+    // The card sits where its jumpers put it, which is the "Actual" address
+    // the window shows, not necessarily the address as typed (2A8 -> 2A0).
+    // A text that is not hexadecimal raises the conversion error and ends here.
+    ControlBase = PortAccess::ControlBaseOf(HexToUInt(BaseEdit->text()));
 
     TogglePanelChildren(COMBasePanel);
 
@@ -207,13 +209,28 @@ void TMainForm::UseButtonClick(QObject*)
             form->UseButton->setEnabled(true);
         }
     };
+    // The port service holds the card for the whole sequence; every write
+    // must reach it, or the user is told and the entries stay for a retry.
+    bool written = false;
     {
         const WritingScope writing(this);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            WriteConfigRegister(std::uint8_t(i + 1), values[i]);
-            if (!writing.form)
-                return;
+        if (PortIo().BeginSequence(ControlBase)) {
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                WriteConfigRegister(std::uint8_t(i + 1), values[i]);
+                if (!writing.form) {
+                    PortIo().EndSequence();
+                    return;
+                }
+            }
+            written = PortIo().EndSequence();
         }
+    }
+    if (!written) {
+        MsgBox::Show(COMBasePanel->window(),
+                     PortAccess::WriteFailureText(PortIo().Status(),
+                                                  QString::fromLocal8Bit(PortIo().LastError())),
+                     PortAccess::WriteFailureCaption(), MsgBox::Buttons::Ok, MsgBox::Icon::Error);
+        return;
     }
 
     TogglePanelChildren(COMBasePanel);

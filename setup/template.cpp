@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "MessageBox.h"
+#include "PortAccess.h"
 #include "PortIo.h"
 #include "SetupCtrls.h"
 #include "TSetupSupporter.h"
@@ -49,16 +50,20 @@ void TMainForm::FormCreate(QObject*)
     }
 
     // Driver probe: the port-I/O library answers 0xAA55 (in the low 16 bits)
-    // when its kernel driver is missing; the value read itself is not used.
+    // when there is no port access; the value read itself is not used. The
+    // warning says what is missing and how to fix it; its answer is not used.
     if ((PortIo().InPortB(0x61) & 0xFFFF) == 0xAA55) {
         MsgBox::Show(nullptr,
-                     QStringLiteral("DOVODUZ.SYS not detected. Please copy DOVODUZ.SYS into "
-                                    "[NT]/system32/drivers and re-run this setup program."),
+                     PortAccess::DriverWarningText(PortIo().Status(),
+                                                   QString::fromLocal8Bit(PortIo().LastError())),
                      QStringLiteral("Warning"), MsgBox::Buttons::OkCancel, MsgBox::Icon::None);
     }
 }
 
-void TMainForm::Exit2Click(QObject*) { close(); }
+void TMainForm::Exit2Click(QObject*)
+{
+    close();
+}
 
 namespace {
 // Shows one of the supporter's windows without blocking: the one window it
@@ -75,6 +80,12 @@ void showWindow(QWidget* w)
 }
 } // namespace
 
-void TMainForm::Howtousethisprogram1Click(QObject*) { showWindow(SetSup ? SetSup->HelpForm : nullptr); }
+void TMainForm::Howtousethisprogram1Click(QObject*)
+{
+    showWindow(SetSup ? SetSup->HelpForm : nullptr);
+}
 
-void TMainForm::TechnicalSupport1Click(QObject*) { showWindow(SetSup ? SetSup->TechForm : nullptr); }
+void TMainForm::TechnicalSupport1Click(QObject*)
+{
+    showWindow(SetSup ? SetSup->TechForm : nullptr);
+}

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "DODED32.h"
 #include "PortRecorder.h"
 #include "ScriptedAnswerer.h"
 #include "SetupCtrls.h"
@@ -27,23 +28,38 @@ bool anyWindowVisible()
 }
 } // namespace
 
-void TestMainForm::cleanup() { QTRY_VERIFY(!anyWindowVisible()); }
+void TestMainForm::cleanup()
+{
+    QTRY_VERIFY(!anyWindowVisible());
+}
 
 // The probe must test exactly the low 16 bits against 0xAA55, warn once before
-// the window shows, and let start-up go on whatever the answer.
+// the window shows, and let start-up go on whatever the answer. The warning
+// must say what is missing on this system and the command that fixes it.
 void TestMainForm::driverProbe_data()
 {
     QTest::addColumn<quint32>("value");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("warned");
-    QTest::newRow("AA55, OK") << 0xAA55u << int(MsgBox::Result::Ok) << true;
-    QTest::newRow("AA55, Cancel") << 0xAA55u << int(MsgBox::Result::Cancel) << true;
-    QTest::newRow("1AA55, upper bits ignored") << 0x1AA55u << int(MsgBox::Result::Ok) << true;
-    QTest::newRow("0000") << 0x0000u << int(MsgBox::Result::Ok) << false;
-    QTest::newRow("00FF") << 0x00FFu << int(MsgBox::Result::Ok) << false;
-    QTest::newRow("AA54") << 0xAA54u << int(MsgBox::Result::Ok) << false;
-    QTest::newRow("AA56") << 0xAA56u << int(MsgBox::Result::Ok) << false;
-    QTest::newRow("2A55") << 0x2A55u << int(MsgBox::Result::Ok) << false;
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("remedy");
+    const int missing = PORT_SERVICE_MISSING;
+    const QString install = QStringLiteral("ql4s-setup package");
+    QTest::newRow("AA55, OK") << 0xAA55u << int(MsgBox::Result::Ok) << true << missing << install;
+    QTest::newRow("AA55, Cancel") << 0xAA55u << int(MsgBox::Result::Cancel) << true << missing
+                                  << install;
+    QTest::newRow("AA55, not in the group")
+        << 0xAA55u << int(MsgBox::Result::Ok) << true << int(PORT_NOT_PERMITTED)
+        << QStringLiteral("\"sudo adduser $USER ql4s\") and log in again");
+    QTest::newRow("AA55, no port access") << 0xAA55u << int(MsgBox::Result::Ok) << true
+                                          << int(PORT_NO_ACCESS) << QStringLiteral("capability");
+    QTest::newRow("1AA55, upper bits ignored")
+        << 0x1AA55u << int(MsgBox::Result::Ok) << true << missing << install;
+    QTest::newRow("0000") << 0x0000u << int(MsgBox::Result::Ok) << false << 0 << QString();
+    QTest::newRow("00FF") << 0x00FFu << int(MsgBox::Result::Ok) << false << 0 << QString();
+    QTest::newRow("AA54") << 0xAA54u << int(MsgBox::Result::Ok) << false << 0 << QString();
+    QTest::newRow("AA56") << 0xAA56u << int(MsgBox::Result::Ok) << false << 0 << QString();
+    QTest::newRow("2A55") << 0x2A55u << int(MsgBox::Result::Ok) << false << 0 << QString();
 }
 
 void TestMainForm::driverProbe()
@@ -51,7 +67,11 @@ void TestMainForm::driverProbe()
     QFETCH(quint32, value);
     QFETCH(int, answer);
     QFETCH(bool, warned);
+    QFETCH(int, status);
+    QFETCH(QString, remedy);
     PortRecorder ports(value);
+    ports.failStatus = status;
+    ports.failReason = "the reason the library gave";
     ScriptedAnswerer boxes;
     bool windowVisibleAtBox = true;
     MsgBox::SetAnswerer([&](const MsgBox::Request& r) {
@@ -64,8 +84,10 @@ void TestMainForm::driverProbe()
     QCOMPARE(boxes.asked.size(), warned ? 1 : 0);
     if (warned) {
         const MsgBox::Request& r = boxes.asked[0];
-        QCOMPARE(r.text, QStringLiteral("DOVODUZ.SYS not detected. Please copy DOVODUZ.SYS into "
-                                        "[NT]/system32/drivers and re-run this setup program."));
+        QVERIFY2(r.text.contains(QStringLiteral("the reason the library gave")) &&
+                     r.text.contains(remedy) &&
+                     r.text.endsWith(QStringLiteral("re-run this setup program.")),
+                 qPrintable(r.text));
         QCOMPARE(r.caption, QStringLiteral("Warning"));
         QCOMPARE(r.buttons, MsgBox::Buttons::OkCancel);
         QCOMPARE(r.icon, MsgBox::Icon::None);

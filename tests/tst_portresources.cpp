@@ -24,6 +24,8 @@ private slots:
     void layoutOrderCaptionsAndTabChain();
     void writeSequence_data();
     void writeSequence();
+    void failedWriteIsNotReportedAsWritten_data();
+    void failedWriteIsNotReportedAsWritten();
     void configureResetsEntriesAndUseNamesPortA();
     void configureRefused_data();
     void configureRefused();
@@ -193,18 +195,23 @@ void TestPortResources::writeSequence_data()
     QTest::newRow("IRQ F writes 15") << "300"
                                      << "300"
                                      << "F" << 0x300u << 15;
-    QTest::newRow("2A8 taken as typed, not as 2A0") << "2A8"
+    // The card decodes the address its jumpers set, which the window shows
+    // as "Actual": its registers are there, not at the address as typed.
+    QTest::newRow("2A8 writes at the jumpers' 2A0") << "2A8"
                                                     << "2A8"
-                                                    << "4" << 0x2A8u << 4;
+                                                    << "4" << 0x2A0u << 4;
     QTest::newRow("BaseEdit changed in Entry does not move the writes") << "300"
                                                                         << "2A8"
                                                                         << "4" << 0x300u << 4;
-    QTest::newRow("low 16 bits of a longer value") << "12300"
-                                                   << "12300"
-                                                   << "A" << 0x2300u << 10;
-    QTest::newRow("FFFF: ports above 16 bits, no wrap") << "FFFF"
-                                                        << "FFFF"
-                                                        << "2" << 0xFFFFu << 2;
+    QTest::newRow("1300 decodes as 300") << "1300"
+                                         << "1300"
+                                         << "A" << 0x300u << 10;
+    QTest::newRow("FFFF decodes as 3F0") << "FFFF"
+                                         << "FFFF"
+                                         << "2" << 0x3F0u << 2;
+    QTest::newRow("8 decodes as 0") << "8"
+                                    << "8"
+                                    << "4" << 0x000u << 4;
 }
 
 void TestPortResources::writeSequence()
@@ -225,7 +232,9 @@ void TestPortResources::writeSequence()
 
     QList<int> registers = kRegisters;
     registers[8] = irqValue;
+    QCOMPARE(f.ports.begins, QList<std::uint32_t>{base});
     QCOMPARE(f.ports.writes, sequence(base, registers));
+    QCOMPARE(f.ports.ends, 1);
     QCOMPARE(f.boxes.asked.size(), 3);
     const struct
     {
@@ -249,6 +258,62 @@ void TestPortResources::writeSequence()
     QVERIFY(f.form->UseButton->isEnabled());
     for (int i = 0; i < 4; ++i)
         QCOMPARE(f.edit(i)->text(), kPorts[i]); // entries stay after the write
+}
+
+// A sequence the port service refused, or one whose writes did not all reach
+// the card, must never end in the "written" box: an error box says why and
+// what to do, and the entries stay for another try.
+void TestPortResources::failedWriteIsNotReportedAsWritten_data()
+{
+    QTest::addColumn<bool>("beginFails");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QString>("remedy");
+    QTest::addColumn<int>("writes");
+    QTest::newRow("service missing")
+        << true << int(PORT_SERVICE_MISSING) << QByteArray("the port service /x is not installed")
+        << "ql4s-setup package" << 0;
+    QTest::newRow("not in the group")
+        << true << int(PORT_NOT_PERMITTED) << QByteArray("your user is not in the group ql4s")
+        << "sudo adduser $USER ql4s" << 0;
+    QTest::newRow("base owned by another device")
+        << true << int(PORT_REFUSED) << QByteArray("ports 0x3F1 and 0x3F2 belong to floppy")
+        << "free control base address" << 0;
+    QTest::newRow("service ended during the writes")
+        << false << int(PORT_FAILED) << QByteArray("the port service ended unexpectedly")
+        << "write the resources again" << 20;
+}
+
+void TestPortResources::failedWriteIsNotReportedAsWritten()
+{
+    QFETCH(bool, beginFails);
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    QFETCH(QString, remedy);
+    QFETCH(int, writes);
+    Fixture f;
+    f.ports.beginFails = beginFails;
+    f.ports.endFails = !beginFails;
+    f.ports.failStatus = status;
+    f.ports.failReason = reason;
+    f.configure();
+    f.enter(kPorts, "4");
+    f.boxes.answers.enqueue(MsgBox::Result::Ok);
+    f.use();
+
+    QCOMPARE(f.ports.writes.size(), writes);
+    QCOMPARE(f.boxes.asked.size(), 3);
+    const MsgBox::Request& r = f.boxes.asked.last();
+    QCOMPARE(r.caption, QStringLiteral("Resources Not Written"));
+    QCOMPARE(r.icon, MsgBox::Icon::Error);
+    QCOMPARE(r.buttons, MsgBox::Buttons::Ok);
+    QVERIFY2(r.text.contains(QString::fromUtf8(reason)) && r.text.contains(remedy),
+             qPrintable(r.text));
+    QVERIFY(!r.text.contains(QStringLiteral("have been written")));
+    QVERIFY(f.inEntry());
+    QVERIFY(f.form->UseButton->isEnabled());
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(f.edit(i)->text(), kPorts[i]);
 }
 
 // Configuring must overwrite whatever the entries held; the "***" it leaves

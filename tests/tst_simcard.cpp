@@ -20,6 +20,8 @@ private slots:
     void otherReads();
     void missingDriver();
     void portsAbove16Bit();
+    void owners_data();
+    void owners();
 
 private:
     QByteArray trace() const;
@@ -154,12 +156,16 @@ void TestSimCard::otherReads()
 }
 
 // Without a driver the program must see 0xAA55 and nothing may reach the card,
-// while the trace still shows what was attempted.
+// while the trace still shows what was attempted; a sequence must fail with
+// the reason.
 void TestSimCard::missingDriver()
 {
     writeRegister(0x300, 1, 0x7F);
     qputenv("DODED32_SIM_DRIVER", "missing");
     QCOMPARE(InPortB(0x61), 0xAA55u);
+    QCOMPARE(PortStatus(), int(PORT_SERVICE_MISSING));
+    QCOMPARE(BeginPortSequence(0x300), -1);
+    QVERIFY(QByteArray(PortLastError()).contains("not installed"));
     writeRegister(0x300, 1, 0x20);
     QCOMPARE(InPortB(0x302), 0xAA55u);
     qunsetenv("DODED32_SIM_DRIVER");
@@ -179,6 +185,39 @@ void TestSimCard::portsAbove16Bit()
     OutPortB(0x10302, 0x11);
     QCOMPARE(InPortB(0x302), 0x7Fu);
     QVERIFY(trace().endsWith("in 10302 AA55\nout 10301 02\nout 10302 11\nin 0302 007F\n"));
+}
+
+// The files that stand in for the kernel's lists: the innermost device of a
+// port range, the devices of an IRQ line (none for a line without one).
+void TestSimCard::owners_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<unsigned>("first");
+    QTest::addColumn<unsigned>("last");
+    QTest::addColumn<QByteArray>("owner");
+    QTest::newRow("COM1's range") << "ports" << 0x3F8u << 0x3FFu << QByteArray("serial");
+    QTest::newRow("overlapping the end") << "ports" << 0x3F0u << 0x3F8u << QByteArray("floppy");
+    QTest::newRow("free range") << "ports" << 0x300u << 0x307u << QByteArray();
+    QTest::newRow("IRQ 4") << "irq" << 4u << 0u << QByteArray("ttyS0");
+    QTest::newRow("IRQ 11, shared") << "irq" << 11u << 0u << QByteArray("uhci_hcd:usb1, virtio0");
+    QTest::newRow("IRQ 14, no type") << "irq" << 14u << 0u << QByteArray("ata_piix");
+    QTest::newRow("IRQ 3, no device") << "irq" << 3u << 0u << QByteArray();
+    QTest::newRow("IRQ 5, not listed") << "irq" << 5u << 0u << QByteArray();
+}
+
+void TestSimCard::owners()
+{
+    QFETCH(QString, what);
+    QFETCH(unsigned, first);
+    QFETCH(unsigned, last);
+    QFETCH(QByteArray, owner);
+    qputenv("DODED32_SIM_IOPORTS", QL4S_TEST_DATA "/ioports.txt");
+    qputenv("DODED32_SIM_INTERRUPTS", QL4S_TEST_DATA "/interrupts.txt");
+    const char* got = what == QLatin1String("irq") ? IrqOwner(first) : PortRangeOwner(first, last);
+    qunsetenv("DODED32_SIM_IOPORTS");
+    qunsetenv("DODED32_SIM_INTERRUPTS");
+    QCOMPARE(QByteArray(got), owner);
+    QVERIFY(!PortRangeOwner(0x3F8, 0x3FF)); // no list, no owner
 }
 
 QTEST_GUILESS_MAIN(TestSimCard)

@@ -4,10 +4,19 @@
 # IRQ 4, "Use These Resources" (confirming), then the closing message. The
 # card trace must hold exactly the 20 writes of index and value at control
 # base + 1 and + 2, and no other port I/O than the start-up probe.
+#   port_write.sh missing  without port access: the warning at start, and
+#                          after the confirmation an error box instead of the
+#                          closing message, with nothing written
 #   port_write.sh [BASE]   types BASE as the control base address first
-#                          (default: the layout's 300); it is used as typed
+#                          (default: the layout's 300); the writes go to the
+#                          address its jumpers give (2A8 -> 2A0)
 . "$(dirname "$0")/lib.sh"
 base=${1:-}
+missing=""
+if [ "$base" = missing ]; then
+    missing=1
+    base=""
+fi
 
 # Places in the "Port Resources" pop-up's client area (the panel at its origin).
 CONFIG_BUTTON="132 76"
@@ -18,7 +27,14 @@ USE_BUTTON="132 148"
 click_point() { local x y; read -r x y <<<"$2"; click_in "$1" "$x" "$y"; }
 
 start_wm
-start_app
+if [ -n "$missing" ]; then
+    start_app DODED32_SIM_DRIVER=missing
+    wait_window Warning 20
+    keys_in "$WID" Return
+    wait_gone Warning
+else
+    start_app
+fi
 board_origin
 dismiss_help
 
@@ -58,13 +74,23 @@ wait_until wait_gone_list 30 || fail "the IRQ list did not close"
 click_point "$popup" "$USE_BUTTON"
 wait_window Confirmation 5
 keys_in "$WID" Return
+if [ -n "$missing" ]; then
+    wait_window "Resources Not Written" 10
+    visible Confirmation && fail "the closing message is shown although nothing was written"
+    keys_in "$WID" Return
+    wait_gone "Resources Not Written"
+    [ -z "$(trace_writes)" ] || fail "writes reached the card without port access"
+    app_running || fail "the program ended"
+    log "error box, nothing written"
+    exit 0
+fi
 wait_until '[ "$(trace_writes | wc -l)" -ge 20 ]' 100 || fail "the program did not write 20 times"
 # The closing message, after the writes.
 wait_window Confirmation 5
 keys_in "$WID" Return
 wait_gone Confirmation
 
-b=$((16#${base:-300}))
+b=$((16#${base:-300} & 0x3F0))
 expected=$(for pair in 1:7F 2:5F 3:7D 4:5D 5:00 6:00 7:00 8:00 9:04 10:00; do
     printf 'out %04X %02X\nout %04X %s\n' $((b + 1)) "${pair%%:*}" $((b + 2)) "${pair#*:}"
 done)

@@ -4,10 +4,11 @@
 # that the installed program resolves the installed libDODED32, and that the
 # simulated card's folder on LD_LIBRARY_PATH swaps the simulated card in.
 #
-#   check.sh BUILD_DIR BINDIR LIBDIR DATADIR FULL_LIBDIR  (the GNUInstallDirs values)
+#   check.sh BUILD_DIR BINDIR LIBDIR DATADIR FULL_LIBDIR LIBEXECDIR
+#   (the GNUInstallDirs values)
 set -euo pipefail
 
-BUILD=$1 BINDIR=$2 LIBDIR=$3 DATADIR=$4 FULL_LIBDIR=$5
+BUILD=$1 BINDIR=$2 LIBDIR=$3 DATADIR=$4 FULL_LIBDIR=$5 LIBEXECDIR=$6
 PREFIX=/opt/ql4s
 WORK=$(mktemp -d)
 APP_PID=""
@@ -30,6 +31,7 @@ SIM="$ROOT/$LIBDIR/ql4s-setup/sim"
 # stand-in driver libraries).
 expected=$(sort <<EOF
 $BINDIR/ql4s-setup
+$LIBEXECDIR/ql4s-setup/ql4s-portd
 $LIBDIR/libDODED32.so
 $LIBDIR/libDODED32.so.1
 $LIBDIR/ql4s-setup/sim/libDODED32.so
@@ -44,6 +46,10 @@ if [ "$actual" != "$expected" ]; then
     fail "installed files differ from the expected layout (- expected, + installed)"
 fi
 [ -x "$BIN" ] || fail "$BIN is not executable"
+# The port service is for its group only; the group and the capability are
+# given by root at install time, not by cmake --install.
+[ "$(stat -c %a "$ROOT/$LIBEXECDIR/ql4s-setup/ql4s-portd")" = 750 ] ||
+    fail "the port service's mode is not 0750"
 
 # RUNPATH, not RPATH: the loader searches RPATH before LD_LIBRARY_PATH, which
 # would make the simulated card impossible to swap in.

@@ -1,0 +1,63 @@
+#include "PortAccess.h"
+
+#include "DODED32.h"
+
+namespace PortAccess {
+
+namespace {
+
+// The command or step that removes the problem.
+QString Remedy(int status)
+{
+    switch (status) {
+    case PORT_SERVICE_MISSING:
+        return QStringLiteral("Install the card's port service with the ql4s-setup package "
+                              "(or \"sudo scripts/build.sh install\" in the source folder)");
+    case PORT_NOT_PERMITTED:
+        return QStringLiteral("Ask an administrator to add you to the group ql4s "
+                              "(\"sudo adduser $USER ql4s\") and log in again");
+    case PORT_NO_ACCESS:
+        return QStringLiteral("Reinstall the port service so that it gets its capability "
+                              "(\"sudo scripts/build.sh install\" or the ql4s-setup package); "
+                              "port access needs an x86 machine whose kernel offers it");
+    case PORT_REFUSED:
+        return QStringLiteral("Set the card's address jumpers to a free control base address, "
+                              "enter it under Settings | Base Address and configure again");
+    case PORT_BUSY:
+        return QStringLiteral("Wait until the other program has finished and write again");
+    default:
+        return QStringLiteral("Check that the card is installed with the DF jumper fitted and "
+                              "write the resources again");
+    }
+}
+
+// The reason as the end of a sentence.
+QString Sentence(const QString& reason)
+{
+    QString s = reason.trimmed();
+    if (!s.isEmpty() && !s.endsWith(QLatin1Char('.')))
+        s += QLatin1Char('.');
+    return s;
+}
+
+} // namespace
+
+QString DriverWarningText(int status, const QString& reason)
+{
+    return QStringLiteral("The card's ports cannot be reached: %1\n\n%2, then re-run this "
+                          "setup program.")
+        .arg(Sentence(reason), Remedy(status));
+}
+
+QString WriteFailureText(int status, const QString& reason)
+{
+    return QStringLiteral("The resources have not been written to the card: %1\n\n%2.")
+        .arg(Sentence(reason), Remedy(status));
+}
+
+QString WriteFailureCaption()
+{
+    return QStringLiteral("Resources Not Written");
+}
+
+} // namespace PortAccess

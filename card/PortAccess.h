@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// What the user is told when the program cannot reach the card's ports, and
+// where the card's registers are.
+namespace PortAccess {
+
+// The control base the card decodes for a typed address: the bits its
+// address jumpers A4 to A9 set (the address the window shows as "Actual").
+constexpr std::uint16_t ControlBaseOf(std::uint32_t typed)
+{
+    return std::uint16_t(typed & 0x3F0);
+}
+
+// The start-up warning when the driver probe finds no port access: what is
+// missing on this system and the command that fixes it.
+QString DriverWarningText(int status, const QString& reason);
+
+// The error after a write sequence that did not reach the card: what
+// happened and what to do.
+QString WriteFailureText(int status, const QString& reason);
+QString WriteFailureCaption();
+
+} // namespace PortAccess

@@ -1,0 +1,66 @@
+/* Reading the kernel's list of interrupts (/proc/interrupts, readable by
+ * everyone): which device an IRQ line is given to. */
+#include "interrupts.h"
+
+#include <ctype.h>
+#include <stdio.h>
+#include <string.h>
+
+/* Interrupt types the kernel prints after the controller's name. */
+static int is_type(const char* token)
+{
+    return strstr(token, "-edge") || strstr(token, "-level") || strstr(token, "-fasteoi");
+}
+
+const char* interrupt_owner(const char* text, unsigned irq, char* name, size_t size)
+{
+    if (!text || size == 0)
+        return NULL;
+    int cpus = 0;
+    const char* line = text;
+    const char* end = strchr(line, '\n');
+    /* The header names the CPUs whose counts start every line. */
+    for (const char* p = line; end && p < end; ++p)
+        if (strncmp(p, "CPU", 3) == 0)
+            ++cpus, p += 2;
+    for (line = end ? end + 1 : ""; *line; line = end ? end + 1 : "") {
+        end = strchr(line, '\n');
+        size_t length = end ? (size_t)(end - line) : strlen(line);
+        char buffer[512];
+        if (length >= sizeof buffer)
+            continue;
+        memcpy(buffer, line, length);
+        buffer[length] = '\0';
+        unsigned number;
+        int used = 0;
+        if (sscanf(buffer, " %u:%n", &number, &used) != 1 || number != irq)
+            continue;
+        /* Skip the counts, the controller and the type; the rest names the
+         * devices. */
+        char* p = buffer + used;
+        for (int field = 0; field < cpus + 2; ++field) {
+            while (isspace((unsigned char)*p))
+                ++p;
+            char* start = p;
+            while (*p && !isspace((unsigned char)*p))
+                ++p;
+            if (field == cpus + 1 && !is_type(start) && start != p) {
+                p = start; /* no type: this field is a device already */
+                break;
+            }
+        }
+        while (isspace((unsigned char)*p))
+            ++p;
+        size_t n = strlen(p);
+        while (n > 0 && isspace((unsigned char)p[n - 1]))
+            --n;
+        if (n == 0)
+            return NULL;
+        if (n >= size)
+            n = size - 1;
+        memcpy(name, p, n);
+        name[n] = '\0';
+        return name;
+    }
+    return NULL;
+}
