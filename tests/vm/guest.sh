@@ -36,6 +36,16 @@ as_user()
         env -i HOME="/home/$user" USER="$user" LOGNAME="$user" PATH="$PATH" LANG=C.UTF-8 "$@"
 }
 
+# The same in place of the calling (sub)shell, so that its process id becomes
+# the command's: ( as_user_exec USER ... ) & and $! is the command.
+as_user_exec()
+{
+    local user=$1
+    shift
+    exec setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups -- \
+        env -i HOME="/home/$user" USER="$user" LOGNAME="$user" PATH="$PATH" LANG=C.UTF-8 "$@"
+}
+
 # Prints the reason and ends the scenario (scenarios run in subshells).
 fail()
 {
@@ -82,7 +92,7 @@ e2e_as()
     local user=$1 status=0
     shift
     as_user "$user" QL4S_BIN="$PROGRAM" QL4S_SIMLIB="$QL4S_BUILD/lib" E2E_OUT=/tmp/e2e-out \
-        E2E_REAL_CARD=1 timeout -k 5 300 bash "$QL4S_SRC/tests/e2e/run.sh" "$@" || status=$?
+        E2E_REAL_CARD=1 E2E_SLOWER=4 timeout -k 5 400 bash "$QL4S_SRC/tests/e2e/run.sh" "$@" || status=$?
     if [ -d /tmp/e2e-out ]; then
         mkdir -p "$OUT/e2e" && cp -r /tmp/e2e-out/. "$OUT/e2e/"
         rm -rf /tmp/e2e-out
@@ -185,8 +195,8 @@ scenario_no_capability()
     cp "$QL4S_CAPPROBE"/platformthemes/*.so "$home/plugins/platformthemes/"
     chown -R "$MEMBER" "$home/plugins"
     probe=$home/capprobe.txt
-    as_user "$MEMBER" QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$home/plugins" \
-        QT_QPA_PLATFORMTHEME=capprobe CAPPROBE_OUT="$probe" "$PROGRAM" >/tmp/program.log 2>&1 &
+    (as_user_exec "$MEMBER" QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$home/plugins" \
+        QT_QPA_PLATFORMTHEME=capprobe CAPPROBE_OUT="$probe" "$PROGRAM" >/tmp/program.log 2>&1) &
     app=$!
     service=""
     for i in $(seq 600); do

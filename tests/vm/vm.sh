@@ -224,13 +224,28 @@ ports_in()
 {
     local first=$((16#$1)) last=$((16#$2)) dir port rest
     while read -r dir port rest; do
+        [ -n "$port" ] || continue
         [ $((16#$port)) -ge "$first" ] && [ $((16#$port)) -le "$last" ] && echo "$dir $port $rest"
     done
     return 0
 }
 
+# A segment without the kernel's own accesses that may come at any time: the
+# serial console (0x3F8-0x3FF) and the ACPI power-management timer
+# (0x608-0x60B, when the kernel takes it for its clock).
+on_bus()
+{
+    local dir port rest
+    while read -r dir port rest; do
+        [ -n "$port" ] || continue
+        case $port in 03F[89A-F] | 060[89AB]) continue ;; esac
+        echo "$dir $port $rest"
+    done
+    return 0
+}
+
 # Every port a segment touches, with the number of accesses.
-summary() { awk '{ print $1, $2, $NF }' | sort | uniq -c | sed 's/^ */    /'; }
+summary() { awk 'NF { print $1, $2, $NF }' | sort | uniq -c | sed 's/^ */    /'; }
 
 check()
 {
@@ -242,11 +257,12 @@ check()
     [ -f "$OUT/done" ] || fail "the guest did not run (vm_boot failed or did not run)"
     say "$name: guest log"
     sed 's/^/    /' "$OUT/$name.log"
-    [ "$(cat "$OUT/$name.status")" = 0 ] || fail "$name: the guest part failed (its log is above; files in $OUT)"
     SEG=$(segment $n) || fail "$name: the markers $n and $((n | 0x80)) are not both in the trace"
     say "$name: ports the guest touched between the markers (count, direction, port, region):"
     summary <<<"$SEG"
+    BUS=$(on_bus <<<"$SEG")
     "check_$name"
+    [ "$(cat "$OUT/$name.status")" = 0 ] || fail "$name: the guest part failed (its log is above; files in $OUT)"
     say "$name: passed"
 }
 
@@ -268,73 +284,63 @@ expect_same()
     fail "$3 (- expected, + on the bus)"
 }
 
+# The driver probe: one read of 0x61 (its value changes from read to read).
+expect_probe()
+{
+    [[ $1 == "in 0061 "??" pcspk" ]] || fail "the first access is not the probe's read of 0x61: '$1'"
+}
+
 # The program, as a member of ql4s, writes 3F8 2F8 3E8 2E8 and IRQ 4 at 300:
-# the probe read of 0x61 once, then the 20 writes in order at 0x301/0x302.
+# on the bus the probe's read of 0x61, then the 20 writes in order at
+# 0x301/0x302, and nothing else.
 check_port_write()
 {
-    local card probes
-    card=$(ports_in 300 30F <<<"$SEG")
-    probes=$(ports_in 61 61 <<<"$SEG")
-    say "on the bus at 0x61 and 0x300-0x30F:"
-    printf '%s\n' "$probes" "$card" | sed '/^$/d; s/^/    /'
-    expect_same "$(grep -c . <<<"$probes")" 1 "not exactly one access to 0x61"
-    [[ $probes == "in 0061 "* ]] || fail "the access to 0x61 is not a read"
-    expect_same "$(sequence 300 7F 5F 7D 5D 0 0 0 0 4 0)" "$card" "the card's ports saw other accesses than the 20 writes"
+    say "port_write: on the bus:"
+    sed 's/^/    /' <<<"$BUS"
+    expect_probe "$(head -n 1 <<<"$BUS")"
+    expect_same "$(sequence 300 7F 5F 7D 5D 0 0 0 0 4 0)" "$(tail -n +2 <<<"$BUS")" \
+        "other accesses than the probe and the 20 writes"
 }
 
-# A user outside ql4s: nothing reaches the card's ports, and the service is
-# not even started for the probe.
+# A user outside ql4s: the library cannot start the service, so not even the
+# probe reaches a port.
 check_not_in_group()
 {
-    local hits
-    hits=$(ports_in 300 30F <<<"$SEG"; ports_in 61 61 <<<"$SEG")
-    [ -z "$hits" ] || { echo "$hits" >&2; fail "a user outside the group reached the ports"; }
-    say "nothing at 0x61 or 0x300-0x30F"
+    [ -z "$BUS" ] || { echo "$BUS" >&2; fail "a user outside the group reached the ports"; }
+    say "not_in_group: nothing on the bus"
 }
 
-# Requests the program never makes: none of them reaches a port. (0xCF8 and
-# 0x70 see the kernel's own accesses too, of other sizes and values; a byte
-# written by the service would be a one-byte write there.)
+# Requests the program never makes: none reaches a port (0xCF8, 0x70, the
+# card's ports, the ports of the devices at the refused bases).
 check_refused_requests()
 {
-    local hits
-    hits=$(ports_in CF8 CFB <<<"$SEG" | grep -v '(4 bytes)'
-        ports_in 70 70 <<<"$SEG"
-        ports_in 300 30F <<<"$SEG"
-        ports_in 61 62 <<<"$SEG" | grep -v '^in 0061'
-        ports_in 71 72 <<<"$SEG"
-        ports_in 3F1 3F2 <<<"$SEG"
-        ports_in 1 2 <<<"$SEG")
-    [ -z "$hits" ] || { echo "$hits" >&2; fail "a refused request reached the bus"; }
-    say "no write at 0xCF8, 0x70-0x72, 0x61-0x62, 0x3F1-0x3F2, 0x01-0x02 or 0x300-0x30F"
+    [ -z "$BUS" ] || { echo "$BUS" >&2; fail "refused requests reached the bus"; }
+    say "refused_requests: nothing on the bus"
 }
 
 # Two writers at once: 40 writes at 0x301/0x302, the 20 of one sequence and
 # then the 20 of the other.
 check_two_writers()
 {
-    local card first second a b
-    card=$(ports_in 300 30F <<<"$SEG")
-    say "on the bus at 0x300-0x30F:"
-    sed 's/^/    /' <<<"$card"
+    local a b
+    say "two_writers: on the bus:"
+    sed 's/^/    /' <<<"$BUS"
     a=$(sequence 300 11 12 13 14 15 16 17 18 19 1A)
     b=$(sequence 300 21 22 23 24 25 26 27 28 29 2A)
-    first=$(head -n 20 <<<"$card")
-    second=$(tail -n +21 <<<"$card")
-    if [ "$first" = "$a" ]; then
-        expect_same "$b" "$second" "the second sequence is not the other writer's 20 writes"
+    if [ "$(head -n 1 <<<"$BUS")" = "$(head -n 1 <<<"$a")" ] &&
+        [ "$(sed -n 2p <<<"$BUS")" = "$(sed -n 2p <<<"$a")" ]; then
+        expect_same "$a"$'\n'"$b" "$BUS" "not the two whole sequences one after the other"
     else
-        expect_same "$b" "$first" "the first 20 writes are not one writer's whole sequence"
-        expect_same "$a" "$second" "the second sequence is not the other writer's 20 writes"
+        expect_same "$b"$'\n'"$a" "$BUS" "not the two whole sequences one after the other"
     fi
 }
 
-# The capability checks happen in the guest; on the bus the program's probe.
+# The capabilities are checked in the guest; on the bus only the program's
+# probe.
 check_no_capability()
 {
-    local hits
-    hits=$(ports_in 300 30F <<<"$SEG")
-    [ -z "$hits" ] || { echo "$hits" >&2; fail "writes at the card's ports"; }
+    say "no_capability: on the bus: $BUS"
+    expect_probe "$BUS"
 }
 
 case ${1:-} in
