@@ -2,16 +2,14 @@
 # The guest part of the port-access checks (tests/vm/vm.sh), run as root in a
 # chroot of the host's root filesystem under a tmpfs overlay (tests/vm/init).
 # It adds the group ql4s with one member and one user outside it, installs the
-# port service the way a real machine has it (root:ql4s, 0750,
-# cap_sys_rawio+ep, on a tmpfs since file capabilities need extended
-# attributes), records what the kernel lists as port owners, then runs each
+# build as scripts/build.sh install does (the port service root:ql4s, 0750,
+# cap_sys_rawio+ep), records what the kernel lists as port owners, then runs each
 # scenario between two marker writes to an unused port. Every scenario leaves
 # NAME.log and NAME.status in /vm-out; /vm-out/done tells the host that all
 # of them ran.
 set -u
 . /vm-out/env
 OUT=/vm-out
-HERE=$QL4S_SRC/tests/vm
 TOOL=$QL4S_BUILD/bin/portio-tool
 PROGRAM=$QL4S_BUILD/bin/ql4s-setup
 MEMBER=vmcard # in the group ql4s
@@ -64,14 +62,18 @@ setup_users()
     log "users: $(id "$MEMBER"); $(id "$OTHER")"
 }
 
-install_service()
+# Installs the build with cmake --install (into the overlay: the host is not
+# touched), then gives the port service what scripts/build.sh install gives
+# it as root. Its folder is a tmpfs: file capabilities need extended
+# attributes.
+install_build()
 {
-    local dir
-    dir=$(dirname "$QL4S_PORTD")
-    [ -x "$QL4S_BUILD/libexec/ql4s-portd" ] || { log "no port service in the build"; return 1; }
-    mkdir -p "$dir" && mount -t tmpfs -o mode=0755 portd "$dir" || return 1
-    install -o root -g ql4s -m 0750 "$QL4S_BUILD/libexec/ql4s-portd" "$QL4S_PORTD" || return 1
-    setcap cap_sys_rawio+ep "$QL4S_PORTD" || return 1
+    mkdir -p "$(dirname "$QL4S_PORTD")" &&
+        mount -t tmpfs -o mode=0755 portd "$(dirname "$QL4S_PORTD")" || return 1
+    cmake --install "$QL4S_BUILD" >"$OUT/install.log" 2>&1 || { log "cmake --install failed"; return 1; }
+    [ -f "$QL4S_PORTD" ] || { log "cmake --install put no port service at $QL4S_PORTD"; return 1; }
+    chown root:ql4s "$QL4S_PORTD" && chmod 0750 "$QL4S_PORTD" &&
+        setcap cap_sys_rawio+ep "$QL4S_PORTD" || return 1
     log "service: $(ls -l "$QL4S_PORTD"); $(getcap "$QL4S_PORTD")"
 }
 
@@ -150,44 +152,67 @@ scenario_refused_requests()
     return $failed
 }
 
+# The port service processes, or those started by process $1.
+services()
+{
+    local p comm ppid
+    for p in /proc/[0-9]*; do
+        { read -r comm <"$p/comm"; } 2>/dev/null || continue
+        [ "$comm" = ql4s-portd ] || continue
+        ppid=$(awk '/^PPid:/ { print $2 }' "$p/status" 2>/dev/null)
+        [ -z "${1:-}" ] || [ "$ppid" = "$1" ] && echo "${p#/proc/}"
+    done
+    return 0
+}
+
+# Whether a process sleeps in nanosleep or clock_nanosleep: a service that
+# waits for the sequence lock tries it every 10 ms.
+sleeping() { local nr rest; read -r nr rest <"/proc/$1/syscall" 2>/dev/null && [[ $nr == 35 || $nr == 230 ]]; }
+
 # 4. Two members' programs write at once (different values, same base): both
-#    report their whole sequence written.
+#    report their whole sequence written. The sequence lock is held here
+#    until both services wait for it, so both sequences are under way at
+#    the same time when it is released.
 scenario_two_writers()
 {
-    local a=/tmp/writer-a.txt b=/tmp/writer-b.txt pa pb sa=0 sb=0
+    local a=/tmp/writer-a.txt b=/tmp/writer-b.txt pa pb sa=0 sb=0 lock waiting="" i pid
+    exec {lock}<"$QL4S_PORTD"
+    flock -x $lock
     as_user "$MEMBER" timeout 60 "$TOOL" write 300 11 12 13 14 15 16 17 18 19 1A >"$a" 2>&1 &
     pa=$!
     as_user "$MEMBER" timeout 60 "$TOOL" write 300 21 22 23 24 25 26 27 28 29 2A >"$b" 2>&1 &
     pb=$!
+    for i in $(seq 300); do
+        waiting=""
+        for pid in $(services); do
+            sleeping "$pid" && waiting="$waiting $pid"
+        done
+        [ "$(wc -w <<<"$waiting")" -ge 2 ] && break
+        sleep 0.05
+    done
+    flock -u $lock
+    exec {lock}<&-
+    echo "services waiting for the lock:${waiting:- none} (released $((i * 50)) ms or more after the start)"
     wait $pa || sa=$?
     wait $pb || sb=$?
     echo "writer a (11..1A): status $sa: $(cat "$a")"
     echo "writer b (21..2A): status $sb: $(cat "$b")"
+    [ "$(wc -w <<<"$waiting")" -ge 2 ] || fail "the two services did not both wait for the sequence lock"
     [ $sa -eq 0 ] && [ $sb -eq 0 ] || fail "a writer did not write its whole sequence"
-}
-
-# The port service process started by process $1, if any.
-service_of()
-{
-    local p comm ppid
-    for p in /proc/[0-9]*; do
-        read -r comm <"$p/comm" 2>/dev/null || continue
-        [ "$comm" = ql4s-portd ] || continue
-        ppid=$(awk '/^PPid:/ { print $2 }' "$p/status" 2>/dev/null)
-        [ "$ppid" = "$1" ] && echo "${p#/proc/}"
-    done
 }
 
 # CapEff of a process as a hexadecimal number.
 cap_eff() { sed -n 's/^CapEff:[[:space:]]*//p' "/proc/$1/status"; }
 
-# 5. No capability on the program; a plugin from a folder the user controls
-#    runs without any; the service has exactly cap_sys_rawio.
+# 5. The installed program: no capability on it; a plugin from a folder the
+#    user controls runs in it without any; the service it starts has exactly
+#    cap_sys_rawio and ends with it.
 scenario_no_capability()
 {
     local caps home=/home/$MEMBER app service probe i
-    caps=$(getcap "$PROGRAM" "$QL4S_BUILD/installed-bin/ql4s-setup" 2>&1)
-    echo "getcap on the program: '${caps}'"
+    [ -x "$QL4S_INSTALLED" ] || fail "no installed program at $QL4S_INSTALLED"
+    caps=$(getcap "$QL4S_INSTALLED" 2>&1)
+    echo "getcap $QL4S_INSTALLED: '${caps}'"
     [ -z "$caps" ] || fail "the program has a file capability"
     echo "getcap on the service: $(getcap "$QL4S_PORTD")"
 
@@ -196,11 +221,11 @@ scenario_no_capability()
     chown -R "$MEMBER" "$home/plugins"
     probe=$home/capprobe.txt
     (as_user_exec "$MEMBER" QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$home/plugins" \
-        QT_QPA_PLATFORMTHEME=capprobe CAPPROBE_OUT="$probe" "$PROGRAM" >/tmp/program.log 2>&1) &
+        QT_QPA_PLATFORMTHEME=capprobe CAPPROBE_OUT="$probe" "$QL4S_INSTALLED" >/tmp/program.log 2>&1) &
     app=$!
     service=""
     for i in $(seq 600); do
-        service=$(service_of "$app")
+        service=$(services "$app")
         [ -s "$probe" ] && [ -n "$service" ] && break
         kill -0 $app 2>/dev/null || break
         sleep 0.1
@@ -230,12 +255,12 @@ scenario_no_capability()
 
 log "setting up"
 setup_users || log "cannot add the users"
-install_service || log "cannot install the port service"
+install_build || log "cannot install the build"
 record_port_owners
 
-n=0
-for s in $VM_SCENARIOS; do
-    n=$((n + 1))
+for entry in $VM_SCENARIOS; do
+    n=${entry%%:*}
+    s=${entry#*:}
     log "scenario $n: $s"
     mark $n
     status=0

@@ -21,13 +21,14 @@
 # its two markers. Exit status 77 (a skip for CTest) where QEMU is missing.
 #
 # Environment (tests/vm/CMakeLists.txt sets it): QL4S_SRC, QL4S_BUILD,
-# QL4S_PORTD (the service's installed path), QL4S_CAPPROBE (folder to put on
+# QL4S_PORTD and QL4S_INSTALLED (the installed paths of the service and of the
+# program; the guest installs the build), QL4S_CAPPROBE (folder to put on
 # QT_PLUGIN_PATH); VM_DIR (default $QL4S_BUILD/vm), VM_TIMEOUT (seconds for
 # the whole boot, default 420); VM_ONLY (scenarios to run, for trying one).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 : "${QL4S_SRC:?source folder}" "${QL4S_BUILD:?build folder}" "${QL4S_PORTD:?installed path of the port service}"
-: "${QL4S_CAPPROBE:?folder of the capability probe plugin}"
+: "${QL4S_INSTALLED:?installed path of the program}" "${QL4S_CAPPROBE:?folder of the capability probe plugin}"
 VM_DIR=${VM_DIR:-$QL4S_BUILD/vm}
 OUT=$VM_DIR/out
 SKIP=77
@@ -88,25 +89,35 @@ add_module()
     ORDER="$ORDER $name"
 }
 
+# The kernel package linux-image-amd64 depends on, and its download into
+# the current folder.
+kernel_package() { apt-cache depends linux-image-amd64 2>/dev/null | sed -n 's/^ *Depends: \(linux-image-[0-9].*\)/\1/p' | head -n 1; }
+download_kernel() { PKG=$(kernel_package) && [ -n "$PKG" ] && apt-get download "$PKG" >download.log 2>&1; }
+
 # Downloads linux-image-amd64's kernel package once and keeps the kernel and
 # the modules the initramfs needs in $VM_DIR/kernel.
 get_kernel()
 {
     KDIR=$VM_DIR/kernel
     [ -f "$KDIR/ready" ] && return 0
-    local pkg tmp lib
+    local tmp lib
     for tool in apt-get apt-cache dpkg-deb; do
         command -v $tool >/dev/null || fail "$tool is missing: the guest's kernel comes from a Debian package"
     done
-    pkg=$(apt-cache depends linux-image-amd64 2>/dev/null | sed -n 's/^ *Depends: \(linux-image-[0-9].*\)/\1/p' | head -n 1)
-    [ -n "$pkg" ] || fail "apt knows no linux-image-amd64 (run apt-get update)"
     rm -rf "$KDIR"
     mkdir -p "$KDIR/modules"
     tmp=$(mktemp -d "$VM_DIR/download.XXXXXX")
-    say "downloading $pkg"
-    (cd "$tmp" && apt-get download "$pkg" >download.log 2>&1) ||
-        { cat "$tmp/download.log" >&2; rm -rf "$tmp"; fail "apt-get download $pkg failed"; }
-    dpkg-deb -x "$tmp"/*.deb "$tmp/x" || { rm -rf "$tmp"; fail "cannot unpack $pkg"; }
+    say "downloading the kernel of linux-image-amd64"
+    # Package lists that are missing or older than the mirror are renewed
+    # once (as root, as CI runs).
+    if ! (cd "$tmp" && download_kernel); then
+        [ "$(id -u)" -eq 0 ] && apt-get update >"$tmp/update.log" 2>&1 && (cd "$tmp" && download_kernel) || {
+            cat "$tmp"/*.log >&2 2>/dev/null
+            rm -rf "$tmp"
+            fail "cannot download linux-image-amd64's kernel package (apt-get update as root may help)"
+        }
+    fi
+    dpkg-deb -x "$tmp"/*.deb "$tmp/x" || { rm -rf "$tmp"; fail "cannot unpack the kernel package"; }
     cp "$tmp"/x/boot/vmlinuz-* "$KDIR/vmlinuz"
     lib=$(echo "$tmp"/x/lib/modules/*)
     ORDER=""
@@ -114,7 +125,7 @@ get_kernel()
         add_module "$m" "$lib"
     done
     echo "$ORDER" | tr ' ' '\n' | sed '/^$/d' >"$KDIR/modules/order"
-    echo "$pkg" >"$KDIR/package"
+    basename "$tmp"/*.deb .deb >"$KDIR/package"
     rm -rf "$tmp"
     touch "$KDIR/ready"
 }
@@ -144,13 +155,19 @@ boot()
     make_initramfs
     rm -rf "$OUT"
     mkdir -p "$OUT"
+    # NUMBER:NAME of each scenario to run.
+    local run=() i
+    for i in "${!SCENARIOS[@]}"; do
+        [[ " ${VM_ONLY:-${SCENARIOS[*]}} " == *" ${SCENARIOS[$i]} "* ]] && run+=("$((i + 1)):${SCENARIOS[$i]}")
+    done
     cat >"$OUT/env" <<EOF
 QL4S_SRC='$QL4S_SRC'
 QL4S_BUILD='$QL4S_BUILD'
 QL4S_PORTD='$QL4S_PORTD'
+QL4S_INSTALLED='$QL4S_INSTALLED'
 QL4S_CAPPROBE='$QL4S_CAPPROBE'
 VM_MARK=$MARK
-VM_SCENARIOS='${VM_ONLY:-${SCENARIOS[*]}}'
+VM_SCENARIOS='${run[*]}'
 EOF
     local timeout=${VM_TIMEOUT:-420} status=0
     say "booting $(cat "$KDIR/package") (software emulation, at most $timeout s)"
@@ -176,8 +193,14 @@ EOF
     fi
     [ $status -eq 0 ] || { show_guest; cat "$OUT/qemu.log" >&2; fail "QEMU failed"; }
     [ -f "$OUT/done" ] || { show_guest; fail "the guest did not run every scenario"; }
-    say "guest's /proc/ioports (as root; a user sees 0000-0000 for every range):"
+    say "guest's /proc/ioports as root:"
     sed 's/^/    /' "$OUT/ioports-root.txt"
+    if grep -qv '^ *0000-0000 : ' "$OUT/ioports-user.txt"; then
+        say "guest's /proc/ioports as a member of ql4s:"
+        sed 's/^/    /' "$OUT/ioports-user.txt"
+    else
+        say "guest's /proc/ioports as a member of ql4s: the same names, every range 0000-0000"
+    fi
     say "guest's /sys/bus/pnp/devices/*/resources:"
     sed 's/^/    /' "$OUT/pnp.txt"
     say "trace: $(wc -l <"$OUT/trace.log") accesses"
@@ -255,6 +278,7 @@ check()
     done
     [ $n -gt 0 ] || fail "no scenario $name"
     [ -f "$OUT/done" ] || fail "the guest did not run (vm_boot failed or did not run)"
+    [ -f "$OUT/$name.status" ] || fail "the guest did not run $name (VM_ONLY?)"
     say "$name: guest log"
     sed 's/^/    /' "$OUT/$name.log"
     SEG=$(segment $n) || fail "$name: the markers $n and $((n | 0x80)) are not both in the trace"
