@@ -107,8 +107,19 @@ e2e_as()
 scenario_port_write() { e2e_as "$MEMBER" port_write; }
 
 # 2. A user outside the group: the warning at start, after the confirmation
-#    the error box instead of the closing message.
-scenario_not_in_group() { e2e_as "$OTHER" port_write missing; }
+#    the error box instead of the closing message. Nor can that user start
+#    the service directly, and the library says why.
+scenario_not_in_group()
+{
+    e2e_as "$OTHER" port_write missing || return 1
+    local probe raw
+    probe=$(as_user "$OTHER" timeout 30 "$TOOL" probe 2>&1)
+    raw=$(as_user "$OTHER" timeout 30 "$TOOL" raw "I 61" 2>&1)
+    echo "portio-tool probe: $probe"
+    echo "portio-tool raw 'I 61': $raw"
+    [[ $probe == "AA55 2 "?* ]] || fail "the probe does not answer 0xAA55 with the reason 'not permitted'"
+    [[ $raw == "spawn Permission denied" ]] || fail "the user could start the service"
+}
 
 # 3. Requests the program never makes, sent to the service directly: each
 #    answered with a refusal and a reason. A request set, then the statuses
@@ -127,8 +138,10 @@ REQUESTS=(
     "B 305|1"
     "B 400|1"
     "B 0;O 1 1|1 1"
+    "B 40;O 41 1|1 1"
     "B 60;O 61 1|1 1"
     "B 70;O 71 1|1 1"
+    "B 1F0;O 1F1 1|1 1"
     "B 3F0;O 3F1 1|1 1"
 )
 scenario_refused_requests()
