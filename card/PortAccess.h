@@ -22,5 +22,11 @@ QString DriverWarningText(int status, const QString& reason);
 // happened and what to do.
 QString WriteFailureText(int status, const QString& reason);
 QString WriteFailureCaption();
+// The same as one line for a terminal.
+QString WriteFailureLine(int status, const QString& reason);
+
+// The question before a write sequence and the message after it.
+QString WriteQuestionText();
+QString WrittenText();
 
 } // namespace PortAccess
