@@ -95,7 +95,7 @@ QString SharedAddress(const PortResources& resources)
     for (int i = 0; i < kPortCount; ++i)
         for (int j = i + 1; j < kPortCount; ++j)
             if (resources.ports[i] == resources.ports[j])
-                return QStringLiteral("ports %1 and %2 both have the base address %3")
+                return QStringLiteral("ports %1 and %2: both at %3")
                     .arg(PortLetter(i), PortLetter(j), UIntToHex(resources.ports[i], 3));
     return {};
 }

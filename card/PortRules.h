@@ -57,8 +57,8 @@ bool ReadIrqNumber(const QString& text, std::uint8_t& irq);
 bool ReadPortResources(const QStringList& portTexts, const QString& irqText,
                        PortResources& resources, QString& invalidWhat);
 
-// Two of the card's ports at the same base address, as "ports A and C both
-// have the base address 3F8"; empty when every port has its own.
+// Two of the card's ports at the same base address, as "ports A and C: both
+// at 3F8"; empty when every port has its own.
 QString SharedAddress(const PortResources& resources);
 
 // The configuration registers 1 to 10: the four port addresses / 8, four

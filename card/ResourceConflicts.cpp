@@ -33,9 +33,10 @@ QString WarningText(const QStringList& conflicts)
     QStringList lines;
     for (const QString& c : conflicts)
         lines << QStringLiteral("    ") + c;
-    return QStringLiteral("These resources are in use already:\n\n%1\n\nWhere that is this card's "
-                          "own earlier setting, all is well. Otherwise the devices may not "
-                          "function once the DF jumper is removed. Go on with these resources?")
+    return QStringLiteral("These resources are taken already:\n\n%1\n\nIf a device named here is "
+                          "this card, programmed before, all is well. Otherwise the devices may "
+                          "not function once the DF jumper is removed. Go on with these "
+                          "resources?")
         .arg(lines.join(QLatin1Char('\n')));
 }
 

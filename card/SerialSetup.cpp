@@ -56,14 +56,13 @@ QStringList Lines(const PortResources& resources, Clock clock)
     const int irq = PortRules::LinuxIrq(resources.irq);
     QStringList devices;
     for (int i = 0; i < PortRules::kPortCount; ++i)
-        devices << QStringLiteral("%1 %2").arg(PortRules::PortLetter(i)).arg(Device(numbers[i]));
+        devices << QStringLiteral("%1 ttyS%2").arg(PortRules::PortLetter(i)).arg(numbers[i]);
 
     QStringList lines;
-    lines << QStringLiteral("# QL-4S ports %1; IRQ %2; baud clock %3 (baud_base %4).")
+    lines << QStringLiteral("# QL-4S: port %1; IRQ %2; clock %3.")
                  .arg(devices.join(QStringLiteral(", ")))
                  .arg(irq)
-                 .arg(clock == Clock::X8 ? QStringLiteral("X8") : QStringLiteral("X1"))
-                 .arg(BaudBase(clock));
+                 .arg(clock == Clock::X8 ? QStringLiteral("X8") : QStringLiteral("X1"));
     if (resources.irq == 2)
         lines << QStringLiteral("# The card's IRQ 2 reaches the PC as IRQ 9, the number Linux "
                                 "uses.");

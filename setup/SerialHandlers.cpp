@@ -21,7 +21,7 @@ QString TMainForm::SerialPortsText() const
     if (!PortRules::ReadPortResources(texts, irq, resources, invalid))
         problem = PortRules::InvalidSettingText(invalid);
     else if (const QString shared = PortRules::SharedAddress(resources); !shared.isEmpty())
-        problem = QStringLiteral("Error: %1.").arg(shared);
+        problem = QStringLiteral("Error: %1; give each port its own base address.").arg(shared);
     if (!problem.isEmpty())
         return QStringLiteral("# %1\n# Enter the port resources under Settings | Port Resources "
                               "(\"Configure Port Resources...\") first.")
