@@ -3,8 +3,9 @@
 #include <QString>
 #include <cstdint>
 
-// What the user is told when the program cannot reach the card's ports, and
-// where the card's registers are.
+// What the user is told about reaching the card: when its ports cannot be
+// reached, the question before a write and the message after it; and where
+// the card's registers are.
 namespace PortAccess {
 
 // The control base the card decodes for a typed address: the bits its

@@ -174,12 +174,14 @@ void TMainForm::UseButtonClick(QObject*)
     resources.irq = std::uint8_t(HexToUInt(IRQCombo->currentText()));
 
     // Resources the system lists for another device, named before the
-    // question; Cancel stops here.
+    // question; Cancel stops here. The window may go while the box is open.
+    const QPointer<TMainForm> self(this);
     const QStringList conflicts = ResourceConflicts::Find(resources);
     if (!conflicts.isEmpty() &&
-        MsgBox::Show(COMBasePanel->window(), ResourceConflicts::WarningText(conflicts),
-                     ResourceConflicts::WarningCaption(), MsgBox::Buttons::OkCancel,
-                     MsgBox::Icon::Exclamation) != MsgBox::Result::Ok)
+        (MsgBox::Show(COMBasePanel->window(), ResourceConflicts::WarningText(conflicts),
+                      ResourceConflicts::WarningCaption(), MsgBox::Buttons::OkCancel,
+                      MsgBox::Icon::Exclamation) != MsgBox::Result::Ok ||
+         !self))
         return;
 
     if (MsgBox::Show(COMBasePanel->window(), PortAccess::WriteQuestionText(),
@@ -227,7 +229,8 @@ void TMainForm::UseButtonClick(QObject*)
     MsgBox::Show(COMBasePanel->window(), PortAccess::WrittenText(), QStringLiteral("Confirmation"),
                  MsgBox::Buttons::Ok, MsgBox::Icon::Information);
     // Linux's serial driver still has to be told where the ports are.
-    ShowSerialPorts();
+    if (self)
+        ShowSerialPorts();
 }
 
 void TMainForm::WriteConfigRegister(std::uint8_t Index, std::uint8_t Value)

@@ -32,6 +32,7 @@ private slots:
     void shownAfterCompletedWriteOnly();
     void conflictWarning_data();
     void conflictWarning();
+    void windowGoneDuringWarning();
 };
 
 namespace {
@@ -265,6 +266,25 @@ void TestSerialPorts::conflictWarning()
         QVERIFY(!f.form->UseButton->isHidden()); // still entering
         QCOMPARE(f.form->BaseEditA->text(), texts[0]);
     }
+}
+
+// The window closed and destroyed while the warning is open: nothing of it
+// may be touched afterwards, no question asked, nothing written.
+void TestSerialPorts::windowGoneDuringWarning()
+{
+    Fixture f;
+    f.ports.irqOwners = {{5, "parport1"}};
+    f.configure();
+    f.enter(kPorts, "5");
+    f.boxes.choose = [&](const MsgBox::Request& r) {
+        if (r.caption == QLatin1String("Resources in Use"))
+            delete f.form;
+        return MsgBox::Result::Ok;
+    };
+    f.form->UseButtonClick(f.form->UseButton);
+    QVERIFY(f.form.isNull());
+    QCOMPARE(f.boxes.asked.size(), 2);
+    QVERIFY(f.ports.begins.isEmpty());
 }
 
 int main(int argc, char** argv)
