@@ -1,7 +1,7 @@
 #include "Commands.h"
 
 #include "AddressJumpers.h"
-#include "CommandLine.h"
+#include "ConfigCommandLine.h"
 #include "HexText.h"
 #include "PortAccess.h"
 #include "PortRules.h"
@@ -54,7 +54,7 @@ Exit status:
 )";
 
 // The four texts of --ports, or an error.
-bool SplitPorts(const CommandLine& cl, QStringList& texts)
+bool SplitPorts(const ConfigCommandLine& cl, QStringList& texts)
 {
     if (!cl.hasPorts) {
         Terminal::Error(QStringLiteral("--ports is missing; give the four ports' base addresses, "
@@ -71,7 +71,7 @@ bool SplitPorts(const CommandLine& cl, QStringList& texts)
 }
 
 // --ports and --irq checked as the window checks its entries.
-bool ReadResources(const CommandLine& cl, PortResources& resources)
+bool ReadResources(const ConfigCommandLine& cl, PortResources& resources)
 {
     QStringList texts;
     if (!SplitPorts(cl, texts))
@@ -121,7 +121,7 @@ int Version()
     return Done;
 }
 
-int Jumpers(const CommandLine& cl)
+int Jumpers(const ConfigCommandLine& cl)
 {
     const AddressJumpers::Reading r = AddressJumpers::Read(cl.address);
     if (!r.valid) {
@@ -136,7 +136,7 @@ int Jumpers(const CommandLine& cl)
     return Done;
 }
 
-int Write(const CommandLine& cl)
+int Write(const ConfigCommandLine& cl)
 {
     if (!cl.hasBase) {
         Terminal::Error(QStringLiteral("--base is missing; give the card's control base address "
@@ -213,7 +213,7 @@ int Write(const CommandLine& cl)
     return Done;
 }
 
-int SerialConf(const CommandLine& cl)
+int SerialConf(const ConfigCommandLine& cl)
 {
     PortResources resources;
     if (!ReadResources(cl, resources))

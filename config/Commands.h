@@ -1,6 +1,6 @@
 #pragma once
 
-struct CommandLine;
+struct ConfigCommandLine;
 
 // The commands of ql4s-config; each returns the exit status.
 namespace Commands {
@@ -15,8 +15,8 @@ enum Status
 
 int Help();
 int Version();
-int Jumpers(const CommandLine& cl);
-int Write(const CommandLine& cl);
-int SerialConf(const CommandLine& cl);
+int Jumpers(const ConfigCommandLine& cl);
+int Write(const ConfigCommandLine& cl);
+int SerialConf(const ConfigCommandLine& cl);
 
 } // namespace Commands

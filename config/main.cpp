@@ -1,8 +1,8 @@
 // ql4s-config: the card's settings on the command line, for stacks without a
 // screen. No display and no GUI library: only the card library and the port
 // library, the same that the setup window writes through.
-#include "CommandLine.h"
 #include "Commands.h"
+#include "ConfigCommandLine.h"
 #include "Terminal.h"
 
 int main(int argc, char** argv)
@@ -10,21 +10,21 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine cl = CommandLine::Parse(arguments);
+    const ConfigCommandLine cl = ConfigCommandLine::Parse(arguments);
     if (!cl.error.isEmpty()) {
         Terminal::Error(cl.error);
         return Commands::BadInput;
     }
     switch (cl.command) {
-    case CommandLine::Command::Help:
+    case ConfigCommandLine::Command::Help:
         return Commands::Help();
-    case CommandLine::Command::Version:
+    case ConfigCommandLine::Command::Version:
         return Commands::Version();
-    case CommandLine::Command::Jumpers:
+    case ConfigCommandLine::Command::Jumpers:
         return Commands::Jumpers(cl);
-    case CommandLine::Command::Write:
+    case ConfigCommandLine::Command::Write:
         return Commands::Write(cl);
-    case CommandLine::Command::SerialConf:
+    case ConfigCommandLine::Command::SerialConf:
         return Commands::SerialConf(cl);
     }
     return Commands::BadInput;

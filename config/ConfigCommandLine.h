@@ -9,7 +9,7 @@
 //   ql4s-config serial-conf --ports A,B,C,D --irq N [--clock X1|X8]
 //   ql4s-config --help | --version
 // Options take their value as the next argument or after "=".
-struct CommandLine
+struct ConfigCommandLine
 {
     enum class Command
     {
@@ -27,5 +27,5 @@ struct CommandLine
     bool yes = false; // write: answer every question with yes
     QString error;    // what is wrong with the command line; empty when nothing
 
-    static CommandLine Parse(const QStringList& arguments);
+    static ConfigCommandLine Parse(const QStringList& arguments);
 };

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "ConfigCommandLine.h"
 
 #include <algorithm>
 
@@ -9,15 +9,15 @@ const QString kSeeHelp = QStringLiteral("; see ql4s-config --help");
 struct Option
 {
     const char* name;
-    QString CommandLine::*value;
-    bool CommandLine::*given;
+    QString ConfigCommandLine::*value;
+    bool ConfigCommandLine::*given;
 };
 
 } // namespace
 
-CommandLine CommandLine::Parse(const QStringList& arguments)
+ConfigCommandLine ConfigCommandLine::Parse(const QStringList& arguments)
 {
-    CommandLine cl;
+    ConfigCommandLine cl;
     // --help and --version win wherever they stand, so that a command line
     // being written can always ask.
     for (const QString& a : arguments) {
@@ -43,14 +43,14 @@ CommandLine CommandLine::Parse(const QStringList& arguments)
         cl.command = Command::Jumpers;
     } else if (name == QLatin1String("write")) {
         cl.command = Command::Write;
-        options = {{"--base", &CommandLine::base, &CommandLine::hasBase},
-                   {"--ports", &CommandLine::ports, &CommandLine::hasPorts},
-                   {"--irq", &CommandLine::irq, &CommandLine::hasIrq}};
+        options = {{"--base", &ConfigCommandLine::base, &ConfigCommandLine::hasBase},
+                   {"--ports", &ConfigCommandLine::ports, &ConfigCommandLine::hasPorts},
+                   {"--irq", &ConfigCommandLine::irq, &ConfigCommandLine::hasIrq}};
     } else if (name == QLatin1String("serial-conf")) {
         cl.command = Command::SerialConf;
-        options = {{"--ports", &CommandLine::ports, &CommandLine::hasPorts},
-                   {"--irq", &CommandLine::irq, &CommandLine::hasIrq},
-                   {"--clock", &CommandLine::clock, &CommandLine::hasClock}};
+        options = {{"--ports", &ConfigCommandLine::ports, &ConfigCommandLine::hasPorts},
+                   {"--irq", &ConfigCommandLine::irq, &ConfigCommandLine::hasIrq},
+                   {"--clock", &ConfigCommandLine::clock, &ConfigCommandLine::hasClock}};
     } else {
         cl.error = QStringLiteral("unknown command \"%1\"").arg(name) + kSeeHelp;
         return cl;
