@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AddressJumpers.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -12,7 +14,7 @@ namespace PortAccess {
 // address jumpers A4 to A9 set (the address the window shows as "Actual").
 constexpr std::uint16_t ControlBaseOf(std::uint32_t typed)
 {
-    return std::uint16_t(typed & 0x3F0);
+    return std::uint16_t(typed & AddressJumpers::kSettableBits);
 }
 
 // The start-up warning when the driver probe finds no port access: what is
