@@ -10,13 +10,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# x11-utils (xwininfo, xprop), xdotool, openbox and imagemagick drive and
-# watch the end-to-end tests; desktop-file-utils checks the desktop entry;
+# x11-utils (xwininfo, xprop), xdotool, openbox, imagemagick and xclip drive
+# and watch the end-to-end tests; desktop-file-utils checks the desktop entry;
 # qemu-system-x86 and busybox-static boot the guest of the real-kernel tests
 # (tests/vm/), which download their kernel package themselves.
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           libjpeg62-turbo-dev fonts-wine xvfb xauth xdotool openbox imagemagick x11-utils
-          desktop-file-utils libcap2-bin clang libclang-rt-14-dev libbenchmark-dev libgtest-dev
+          xclip desktop-file-utils libcap2-bin clang libclang-rt-14-dev libbenchmark-dev libgtest-dev
           qemu-system-x86 busybox-static)
 
 missing=()
