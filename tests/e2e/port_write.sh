@@ -11,8 +11,9 @@
 #                          (default: the layout's 300); the writes go to the
 #                          address its jumpers give (2A8 -> 2A0)
 # With E2E_REAL_CARD set the program runs with the real port library: there is
-# no card trace, the closing message is awaited as the box that follows the
-# confirmation, and the caller checks the writes (tests/vm/ reads them off an
+# no card trace, a "Resources in Use" warning before the question is answered
+# with OK, the closing message is awaited as the box that follows the
+# question, and the caller checks the writes (tests/vm/ reads them off an
 # emulated machine's bus).
 . "$(dirname "$0")/lib.sh"
 base=${1:-}
@@ -76,6 +77,17 @@ wait_gone_list() { [ "$(app_windows)" = "$before" ]; }
 wait_until wait_gone_list 30 || fail "the IRQ list did not close"
 
 click_point "$popup" "$USE_BUTTON"
+if [ -n "${E2E_REAL_CARD:-}" ]; then
+    # The machine's own serial port may sit at one of the addresses: then the
+    # "Resources in Use" warning comes before the question, and OK goes on.
+    wait_until 'visible "Resources in Use" || visible Confirmation' 50 || fail "no question after Use"
+    if visible "Resources in Use"; then
+        wait_window "Resources in Use" 5
+        log "warning: resources in use"
+        keys_in "$WID" Return
+        wait_gone "Resources in Use"
+    fi
+fi
 wait_window Confirmation 5
 question=$WID
 keys_in "$WID" Return
