@@ -169,7 +169,8 @@ QL4S_CAPPROBE='$QL4S_CAPPROBE'
 VM_MARK=$MARK
 VM_SCENARIOS='${run[*]}'
 EOF
-    local timeout=${VM_TIMEOUT:-420} status=0
+    # Commas in QEMU's option values are doubled.
+    local timeout=${VM_TIMEOUT:-420} status=0 out=${OUT//,/,,}
     say "booting $(cat "$KDIR/package") (software emulation, at most $timeout s)"
     # One virtual CPU: software emulation runs it on one host thread. Only
     # one -trace option may name a file; the trace holds every access of the
@@ -177,16 +178,16 @@ EOF
     timeout --kill-after=10 "$timeout" qemu-system-x86_64 \
         -accel tcg -cpu max -smp 1 -m 1536 \
         -nodefaults -no-user-config -display none -no-reboot \
-        -serial "file:$OUT/console.log" \
+        -serial "file:$out/console.log" \
         -kernel "$KDIR/vmlinuz" -initrd "$VM_DIR/initramfs.gz" \
-        -append "console=ttyS0 quiet panic=-1 mitigations=off" \
+        -append "console=ttyS0 quiet panic=-1" \
         -fsdev local,id=host,path=/,security_model=none,readonly=on,multidevs=remap \
         -device virtio-9p-pci,fsdev=host,mount_tag=host \
-        -fsdev "local,id=out,path=$OUT,security_model=none" \
+        -fsdev "local,id=out,path=$out,security_model=none" \
         -device virtio-9p-pci,fsdev=out,mount_tag=out \
-        -trace "enable=memory_region_ops_*,file=$OUT/trace.log" \
+        -trace "enable=memory_region_ops_*,file=$out/trace.log" \
         </dev/null >"$OUT/qemu.log" 2>&1 || status=$?
-    say "QEMU ended after $SECONDS s (status $status)"
+    say "QEMU ended with status $status, $SECONDS s after the start of this test"
     if [ $status -eq 124 ] || [ $status -eq 137 ]; then
         show_guest
         fail "the guest did not power off within $timeout s; QEMU was stopped"
