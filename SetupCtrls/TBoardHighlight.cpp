@@ -407,9 +407,12 @@ void TBoardHighlight::ClearEntered()
 void TBoardHighlight::ShowPopup()
 {
     if (m_popup) {
-        // A window shown again after a close starts unpinned.
-        if (m_popup->isHidden())
+        // A window shown again after a close starts unpinned, next to the
+        // picture should the setup window have moved meanwhile.
+        if (m_popup->isHidden()) {
             m_pinned = false;
+            m_popup->FollowBoardImage();
+        }
         m_popup->show();
         m_popup->raise();
         m_popup->activateWindow();

@@ -38,6 +38,9 @@ log() { echo "[$SCENARIO] $*"; }
 
 shot() { import -window root "$E2E_OUT/$SCENARIO-$1.png" 2>/dev/null || true; }
 
+# A screenshot of a moment worth looking at, kept when E2E_SHOTS is set.
+keep_shot() { [ -z "${E2E_SHOTS:-}" ] || shot "$1"; }
+
 fail()
 {
     echo "FAIL [$SCENARIO]: $*" >&2
@@ -177,6 +180,26 @@ menu_height()
     fail "no menu bar found in window $1"
 }
 
+# Share of non-white pixels, in per cent, in a strip of a screenshot:
+# file l t w h.
+ink()
+{
+    convert "$1" -crop "${4}x${5}+$2+$3" +repage -fill black +opaque white \
+        -colorspace gray -format '%[fx:round(100*(1-mean))]' info:
+}
+
+# Whether the screen shows the photograph in the board image at ($1, $2):
+# each edge row and column of the 400 x 400 box is mostly picture.
+picture_at()
+{
+    import -window root "$WORK/screen.png" 2>/dev/null || return 1
+    local strip
+    for strip in "$1 $2 1 400" "$(($1 + 399)) $2 1 400" "$1 $2 400 1" "$1 $(($2 + 399)) 400 1"; do
+        # shellcheck disable=SC2086
+        [ "$(ink "$WORK/screen.png" $strip)" -ge 50 ] || return 1
+    done
+}
+
 # Waits until a window has stopped moving and resizing (the program and the
 # window manager may place it after it is mapped).
 wait_settled()
@@ -201,12 +224,57 @@ board_origin()
     wait_window Setup
     local setup=$WID
     wait_until "maximised $setup" 50 || fail "the setup window is not maximised"
-    wait_settled "$setup"
-    menu_height "$setup"
-    window_geometry "$setup"
+    board_in "$setup"
+}
+
+# The same for the setup window $1 as it stands, maximised or not.
+board_in()
+{
+    wait_settled "$1"
+    menu_height "$1"
+    window_geometry "$1"
     local outer_w=$((WW + FL + FR)) outer_h=$((WH + FT + FB))
     BX=$((WX + (outer_w - BOARD_SIZE) / 2))
     BY=$((WY + MENU_H + (outer_h - BOARD_SIZE) / 2))
+}
+
+# Each ring's pop-up: its caption, the top left corner of its outer frame
+# relative to the board image (its panel's place in the layout less the
+# image's, 195, 133), and its client size before the outer minimum of
+# 194 x 122 applies (panel width; panel height + memo height + 51).
+declare -A CAPTION=(
+    [BaseHighlight]="Control Base Address"
+    [ClockHighlight]="Baud Clock Rate"
+    [COMHighlight]="Serial Connector #1"
+    [DFHighlight]="Port Disable"
+    [COMBaseHighlight]="Port Resources"
+)
+declare -A POPUP=(
+    [BaseHighlight]="-195 339 185 230"
+    [ClockHighlight]="253 371 233 190"
+    [COMHighlight]="-283 195 273 118"
+    [DFHighlight]="29 371 185 190"
+    [COMBaseHighlight]="341 -125 265 344"
+)
+
+# Checks that the pop-up window $2 of ring $1 stands at its place next to the
+# board image (needs BX BY; a place past the screen's edges is not checked
+# here) and has its size: the outer minimum applies to the outer size, frame
+# included.
+check_popup()
+{
+    local dx dy cw ch
+    read -r dx dy cw ch <<<"${POPUP[$1]}"
+    wait_settled "$2"
+    window_geometry "$2"
+    local min_w=$((194 - FL - FR)) min_h=$((122 - FT - FB))
+    [ "$cw" -ge "$min_w" ] || cw=$min_w
+    [ "$ch" -ge "$min_h" ] || ch=$min_h
+    [ "$WW x $WH" = "$cw x $ch" ] ||
+        fail "'${CAPTION[$1]}' has a $WW x $WH client area, not $cw x $ch (frame $FL $FR $FT $FB)"
+    local x=$((WX - FL)) y=$((WY - FT))
+    [ "$x $y" = "$((BX + dx)) $((BY + dy))" ] ||
+        fail "'${CAPTION[$1]}' stands at ($x, $y), not at ($((BX + dx)), $((BY + dy))) next to the picture at ($BX, $BY)"
 }
 
 # Screen position of a point on a highlight, PX PY (needs board_origin): the
