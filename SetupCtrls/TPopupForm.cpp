@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -318,6 +319,17 @@ void TPopupForm::closeEvent(QCloseEvent* e)
 {
     Guarded([&] { m_highlight->PopupClose(); });
     e->accept(); // hidden, not destroyed
+}
+
+void TPopupForm::keyPressEvent(QKeyEvent* e)
+{
+    // Escape, which no control of the window takes for itself, closes it as
+    // Done does.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        Guarded([&] { m_highlight->DoneClick(); });
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TPopupForm::leaveEvent(QEvent* e)

@@ -82,6 +82,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
 private:

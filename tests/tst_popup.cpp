@@ -1,6 +1,7 @@
 #include "SetupCtrls.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -97,6 +98,8 @@ private slots:
     void hoverOpensAndLeavingCloses();
     void leavingIntoTheWindowPinsUntilThePointerLeavesIt();
     void clickPinsAndDoneCloses();
+    void escapeClosesAsDoneDoes_data();
+    void escapeClosesAsDoneDoes();
     void activationDrivesGlowAndBright();
     void windowLookUp_data();
     void windowLookUp();
@@ -491,6 +494,41 @@ void TestPopup::clickPinsAndDoneCloses()
     QCursor::setPos(centreOf(h));
     QTRY_VERIFY(popup->isVisible());
     QVERIFY(!h->Pinned());
+}
+
+// Escape closes the window from wherever the focus is in it, pinned or not,
+// as Done does; a key a control takes for itself does not reach the window.
+void TestPopup::escapeClosesAsDoneDoes_data()
+{
+    QTest::addColumn<bool>("withPanel");
+    QTest::newRow("focus in the panel's edit") << true;
+    QTest::newRow("no panel: focus on Done") << false;
+}
+
+void TestPopup::escapeClosesAsDoneDoes()
+{
+    QFETCH(bool, withPanel);
+    Host host;
+    TRadioPanel* panel = withPanel ? host.panel(QRect(400, 300, 233, 81)) : nullptr;
+    QLineEdit* edit = panel ? new QLineEdit(QStringLiteral("300"), panel) : nullptr;
+    TBoardHighlight* h = host.add("&Escape", panel);
+    QVERIFY(host.show(h));
+    h->MouseEnter(false);
+    h->Click();
+    TPopupForm* popup = h->Popup();
+    QTRY_COMPARE(QApplication::activeWindow(), popup);
+    QWidget* focus = popup->focusWidget();
+    QCOMPARE(focus, edit ? static_cast<QWidget*>(edit) : popup->DoneButton);
+
+    QTest::keyClick(focus, Qt::Key_A);
+    QVERIFY(popup->isVisible());
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(!popup->isVisible());
+    QVERIFY(!h->Entered());
+    QTRY_VERIFY(!h->PopupActive());
+    QCOMPARE(h->CurrentLook(), h->DimImage());
+    if (edit)
+        QCOMPARE(edit->text(), QStringLiteral("300a"));
 }
 
 // Glow while the window is active, Bright while it is open behind another
