@@ -2,6 +2,7 @@
 
 #include "Anchors.h"
 #include "ErrorDisplay.h"
+#include "SessionPlatform.h"
 #include "TBoardHighlight.h"
 #include "TBoardImage.h"
 #include "TRadioPanel.h"
@@ -29,10 +30,12 @@ constexpr int kStatusHeight = 19;
 constexpr int kBelowPanel = 51;
 // Outer height of a window without a panel: memo, 64 pixels of rows, status.
 constexpr int kNoPanelOuterHeight = kDefaultMemoHeight + 64 + kStatusHeight;
-// How often and how long a shown window without a frame looks for one: the
-// window manager frames it within a few event-loop rounds, or not at all.
+// How often and how long a window just shown looks at its frame: a window
+// manager frames it within a few event-loop rounds, in one step or several
+// (weston's puts its shadow around the window first, then the title bar).
 constexpr int kFrameWatchInterval = 20; // ms
 constexpr int kFrameWatchTicks = 50;
+constexpr int kFrameSteadyTicks = 10;
 
 } // namespace
 
@@ -41,13 +44,13 @@ TPopupForm::TPopupForm(TBoardHighlight* owner)
 {
     // The panel's controls were laid out in the setup window's font.
     setFont(owner->font());
-    // The platform window exists from here on, so its frame can be asked for
-    // before the window is first shown.
-    create();
     m_frameWatch.setInterval(kFrameWatchInterval);
     connect(&m_frameWatch, &QTimer::timeout, this, [this] {
+        const QMargins before = m_frame;
         Guarded([&] { frameMayHaveChanged(); });
-        if (!m_frame.isNull() || ++m_frameWatchTicks >= kFrameWatchTicks)
+        m_frameSteadyTicks = m_frame == before ? m_frameSteadyTicks + 1 : 0;
+        if ((!m_frame.isNull() && m_frameSteadyTicks >= kFrameSteadyTicks) ||
+            ++m_frameWatchTicks >= kFrameWatchTicks)
             m_frameWatch.stop();
     });
 }
@@ -166,6 +169,16 @@ void TPopupForm::Build(TRadioPanel* panel)
         panel->SetPopupMemo(StatusMemo);
     }
     place();
+    // The platform window is made at its place: a window manager may go by
+    // where a window was made rather than where it was moved before it was
+    // first shown (weston's for XWayland). Where the platform knows the frame
+    // at once, the sizes and the place take it in here.
+    if (RunsThroughXWayland())
+        setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    create();
+    if (RunsThroughXWayland() && windowHandle())
+        windowHandle()->setTransientParent(nullptr);
+    frameMayHaveChanged();
 }
 
 // The outer size is at least 194 x 122 and never shrinks below what it was
@@ -294,10 +307,9 @@ bool TPopupForm::event(QEvent* e)
         break;
     case QEvent::Show:
         Guarded([&] { frameMayHaveChanged(); });
-        if (m_frame.isNull()) {
-            m_frameWatchTicks = 0;
-            m_frameWatch.start();
-        }
+        m_frameWatchTicks = 0;
+        m_frameSteadyTicks = 0;
+        m_frameWatch.start();
         break;
     case QEvent::Move:
     case QEvent::Resize:

@@ -105,6 +105,7 @@ private:
     QMargins m_frame;
     QTimer m_frameWatch;
     int m_frameWatchTicks = 0;
+    int m_frameSteadyTicks = 0;
     // The window's offset from the board image's top left corner, and where
     // the board image was on the screen when the window was last placed.
     QPoint m_offset;

@@ -1,5 +1,7 @@
 #include "SessionPlatform.h"
 
+#include <QGuiApplication>
+
 #include <cstring>
 
 QByteArray PlatformForSession(const TSessionEnvironment& env, bool platformArgument)
@@ -33,4 +35,10 @@ void ChoosePlatformForSession(int argc, char** argv)
     const QByteArray platform = PlatformForSession(env, HasPlatformArgument(argc, argv));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+}
+
+bool RunsThroughXWayland()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }

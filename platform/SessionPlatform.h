@@ -25,3 +25,9 @@ bool HasPlatformArgument(int argc, char** argv);
 // Reads the environment and the command line and sets QT_QPA_PLATFORM as
 // PlatformForSession says. Called before the application object exists.
 void ChoosePlatformForSession(int argc, char** argv);
+
+// Whether the program runs through XWayland: on the xcb platform in a
+// Wayland session. The X window manager is then the compositor's, and some
+// (weston's) place a tool window, or any window transient for another, at
+// the other's corner instead of where the program put it.
+bool RunsThroughXWayland();
