@@ -1,5 +1,6 @@
 #include "TBoardHighlight.h"
 
+#include "Accessibility.h"
 #include "ErrorDisplay.h"
 #include "TBoardImage.h"
 #include "TPopupForm.h"
@@ -105,6 +106,7 @@ QString MakeIdentifier(const QString& title)
 
 TBoardHighlight::TBoardHighlight(QWidget* owner) : QWidget(owner)
 {
+    InstallAccessibleComponents();
     resize(65, 65);
     // Not marked opaque, although a look covers the whole rectangle: Qt cuts
     // opaque children out of their parent's paint, and the board image would
@@ -346,6 +348,13 @@ void TBoardHighlight::Click()
     if (OnClick)
         OnClick(this);
     Pin();
+}
+
+void TBoardHighlight::Present()
+{
+    MouseEnter(false);
+    Click();
+    MouseLeave(false);
 }
 
 void TBoardHighlight::Pin()

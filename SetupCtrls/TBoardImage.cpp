@@ -232,11 +232,8 @@ bool TBoardImage::event(QEvent* e)
 {
     if (e->type() == WM_SHOWFIRSTHIGHLIGHT) {
         Guarded([&] {
-            if (m_first) {
-                m_first->MouseEnter(false);
-                m_first->Click();
-                m_first->MouseLeave(false);
-            }
+            if (m_first)
+                m_first->Present();
         });
         return true;
     }

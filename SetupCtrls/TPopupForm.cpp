@@ -1,5 +1,6 @@
 #include "TPopupForm.h"
 
+#include "Accessibility.h"
 #include "Anchors.h"
 #include "ErrorDisplay.h"
 #include "SessionPlatform.h"
@@ -42,6 +43,7 @@ constexpr int kFrameSteadyTicks = 10;
 TPopupForm::TPopupForm(TBoardHighlight* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), m_highlight(owner)
 {
+    InstallAccessibleComponents();
     // The panel's controls were laid out in the setup window's font.
     setFont(owner->font());
     m_frameWatch.setInterval(kFrameWatchInterval);
@@ -244,6 +246,7 @@ void TPopupForm::createChildren()
 
     StatusMemo = new QPlainTextEdit(this);
     StatusMemo->setObjectName(QStringLiteral("StatusMemo"));
+    StatusMemo->setAccessibleName(QStringLiteral("Explanation"));
     StatusMemo->setReadOnly(true);
     StatusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StatusMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -12,11 +12,13 @@ cd "$(dirname "$0")/.."
 # x11-utils (xwininfo, xprop), xdotool, openbox and imagemagick drive and
 # watch the end-to-end tests; desktop-file-utils checks the desktop entry;
 # weston with xwayland and Qt's Wayland plugin make the Wayland session of
-# the end-to-end tests (without the plugin Qt could not choose Wayland).
+# the end-to-end tests (without the plugin Qt could not choose Wayland);
+# dbus-daemon, at-spi2-core and python3-pyatspi read the program as a screen
+# reader does.
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           libjpeg62-turbo-dev fonts-wine xvfb xauth xdotool openbox imagemagick x11-utils
           desktop-file-utils clang libclang-rt-14-dev libbenchmark-dev libgtest-dev
-          weston xwayland qt6-wayland)
+          weston xwayland qt6-wayland dbus-daemon at-spi2-core python3-pyatspi)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

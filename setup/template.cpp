@@ -25,6 +25,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     createPortLayout();
     createMenuAndSupporter();
     resolveReferences();
+    nameControls();
 
     FormCreate(this);
 }
