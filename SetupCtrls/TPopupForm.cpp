@@ -287,7 +287,7 @@ void TPopupForm::activationChanged(QEvent::Type type)
 // On X the window manager frames a window after it is shown, and Qt learns
 // the frame from a configure notice that need not move or resize the window:
 // so the frame is looked at on each move, resize and activation, and for a
-// short while after showing as long as it is not known.
+// short while after showing, until it has stayed the same.
 void TPopupForm::frameMayHaveChanged()
 {
     if (!StatusMemo || FrameMargins() == m_frame)
