@@ -22,6 +22,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -130,6 +131,22 @@ static size_t read_file(const char* path, char* buffer, size_t size)
     return total;
 }
 
+/* Appends "first-last : name" to the list, in the format of /proc/ioports;
+ * a line that does not fit whole is left out. */
+__attribute__((format(printf, 5, 6))) static void
+append_range(char* list, size_t size, unsigned first, unsigned last, const char* format, ...)
+{
+    char name[128];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(name, sizeof name, format, args);
+    va_end(args);
+    size_t used = strlen(list);
+    int n = snprintf(list + used, size - used, "%04x-%04x : %s\n", first, last, name);
+    if (n < 0 || (size_t)n >= size - used)
+        list[used] = '\0';
+}
+
 /* Adds the I/O ranges of the plug-and-play devices ("io 0x3f8-0x3ff" lines of
  * their resources), in the format of /proc/ioports, named by device and ID. */
 static void append_pnp_ranges(char* list, size_t size)
@@ -137,7 +154,6 @@ static void append_pnp_ranges(char* list, size_t size)
     DIR* dir = opendir(PNP_DEVICES);
     if (!dir)
         return;
-    size_t used = strlen(list);
     struct dirent* d;
     while ((d = readdir(dir)) != NULL) {
         if (d->d_name[0] == '.' || strlen(d->d_name) > 32)
@@ -155,11 +171,7 @@ static void append_pnp_ranges(char* list, size_t size)
             unsigned first, last;
             if (sscanf(line, "io 0x%x-0x%x", &first, &last) != 2 || strncmp(line, "io ", 3) != 0)
                 continue;
-            int n = snprintf(list + used, size - used, "%04x-%04x : %s (%s)\n", first, last, id,
-                             d->d_name);
-            if (n < 0 || (size_t)n >= size - used)
-                break;
-            used += (size_t)n;
+            append_range(list, size, first, last, "%s (%s)", id, d->d_name);
         }
     }
     closedir(dir);
@@ -173,7 +185,6 @@ static void append_pci_ranges(char* list, size_t size)
     DIR* dir = opendir(PCI_DEVICES);
     if (!dir)
         return;
-    size_t used = strlen(list);
     struct dirent* d;
     while ((d = readdir(dir)) != NULL) {
         if (d->d_name[0] == '.' || strlen(d->d_name) > 32)
@@ -191,11 +202,8 @@ static void append_pci_ranges(char* list, size_t size)
         read_file(path, vga, sizeof vga);
         static const unsigned vgaRanges[2][2] = {{0x3B0, 0x3BB}, {0x3C0, 0x3DF}};
         for (int i = 0; vga[0] == '1' && i < 2; ++i) {
-            int k = snprintf(list + used, size - used, "%04x-%04x : VGA %s (%s)\n", vgaRanges[i][0],
-                             vgaRanges[i][1], d->d_name, driver);
-            if (k < 0 || (size_t)k >= size - used)
-                break;
-            used += (size_t)k;
+            append_range(list, size, vgaRanges[i][0], vgaRanges[i][1], "VGA %s (%s)", d->d_name,
+                         driver);
         }
         snprintf(path, sizeof path, PCI_DEVICES "/%s/resource", d->d_name);
         read_file(path, resources, sizeof resources);
@@ -205,11 +213,8 @@ static void append_pci_ranges(char* list, size_t size)
             if (sscanf(line, "0x%llx 0x%llx 0x%llx", &first, &last, &flags) != 3 ||
                 !(flags & 0x100) || last == 0 || first > 0xFFFF)
                 continue;
-            int k = snprintf(list + used, size - used, "%04llx-%04llx : PCI %s (%s)\n", first,
-                             last > 0xFFFF ? 0xFFFFull : last, d->d_name, driver);
-            if (k < 0 || (size_t)k >= size - used)
-                break;
-            used += (size_t)k;
+            append_range(list, size, (unsigned)first, last > 0xFFFF ? 0xFFFFu : (unsigned)last,
+                         "PCI %s (%s)", d->d_name, driver);
         }
     }
     closedir(dir);
