@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what a desktop and the
-# dynamic loader get from it: the exact file layout, the program's RUNPATH,
-# that the installed program resolves the installed libDODED32, and that the
-# simulated card's folder on LD_LIBRARY_PATH swaps the simulated card in.
+# dynamic loader get from it: the exact file layout, the program's RUNPATH into
+# its private library folder, that the installed program resolves the
+# installed libDODED32, and that the simulated card's folder on
+# LD_LIBRARY_PATH swaps the simulated card in.
 #
 #   check.sh BUILD_DIR BINDIR LIBDIR DATADIR FULL_LIBDIR LIBEXECDIR
 #   (the GNUInstallDirs values)
@@ -25,19 +26,22 @@ DESTDIR="$WORK/dest" cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install
     { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
 ROOT="$WORK/dest$PREFIX"
 BIN="$ROOT/$BINDIR/ql4s-setup"
-SIM="$ROOT/$LIBDIR/ql4s-setup/sim"
+PRIVATE="$ROOT/$LIBDIR/ql4s-setup"
+SIM="$PRIVATE/sim"
+ICON_SIZES="16 22 24 32 48 64 128 256 512"
 
-# Exactly these files and links, nothing else (no static libraries, tests or
-# stand-in driver libraries).
+# Exactly these files and links, nothing else (no static libraries, tests,
+# stand-in driver libraries or development links of the private libraries).
 expected=$(sort <<EOF
 $BINDIR/ql4s-setup
 $LIBEXECDIR/ql4s-setup/ql4s-portd
-$LIBDIR/libDODED32.so
-$LIBDIR/libDODED32.so.1
-$LIBDIR/ql4s-setup/sim/libDODED32.so
+$LIBDIR/ql4s-setup/libDODED32.so.1
 $LIBDIR/ql4s-setup/sim/libDODED32.so.1
 $DATADIR/applications/ql4s-setup.desktop
-$DATADIR/icons/hicolor/128x128/apps/ql4s-setup.png
+$DATADIR/metainfo/org.ql4s.setup.metainfo.xml
+$DATADIR/man/man1/ql4s-setup.1
+$DATADIR/icons/hicolor/scalable/apps/ql4s-setup.svg
+$(for s in $ICON_SIZES; do echo "$DATADIR/icons/hicolor/${s}x$s/apps/ql4s-setup.png"; done)
 EOF
 )
 actual=$(cd "$ROOT" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
@@ -56,10 +60,10 @@ fi
 dynamic=$(readelf -d "$BIN")
 grep -q '(RPATH)' <<<"$dynamic" && fail "the program carries an RPATH instead of a RUNPATH"
 runpath=$(sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p' <<<"$dynamic")
-# Relative to the program, then the configured library folder for when the
-# loader ignores $ORIGIN (a program with file capabilities).
-[ "$runpath" = "\$ORIGIN/../$LIBDIR:$FULL_LIBDIR" ] ||
-    fail "RUNPATH is '$runpath', not '\$ORIGIN/../$LIBDIR:$FULL_LIBDIR'"
+# Only the private library folder: relative to the program, then as
+# configured.
+want="\$ORIGIN/../$LIBDIR/ql4s-setup:$FULL_LIBDIR/ql4s-setup"
+[ "$runpath" = "$want" ] || fail "RUNPATH is '$runpath', not '$want'"
 
 # Neither program may search the current directory (an empty RUNPATH entry
 # does that, even for a program with file capabilities).
@@ -73,7 +77,7 @@ resolved()
     env "$@" ldd "$BIN" | awk '$1 == "libDODED32.so.1" { print $3 }'
 }
 real=$(resolved LD_LIBRARY_PATH=)
-[ "$real" -ef "$ROOT/$LIBDIR/libDODED32.so.1" ] ||
+[ "$real" -ef "$PRIVATE/libDODED32.so.1" ] ||
     fail "libDODED32.so.1 resolves to '$real', not the installed real library"
 sim=$(resolved LD_LIBRARY_PATH="$SIM")
 [ "$sim" -ef "$SIM/libDODED32.so.1" ] ||
@@ -99,7 +103,12 @@ grep -qx 'Icon=ql4s-setup' "$DESKTOP" || fail "the desktop entry does not name t
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$DESKTOP" || fail "desktop-file-validate rejects the desktop entry"
 fi
-ICON="$ROOT/$DATADIR/icons/hicolor/128x128/apps/ql4s-setup.png"
-[ "$(identify -format '%m %wx%h' "$ICON")" = "PNG 128x128" ] || fail "the icon is not a 128x128 PNG"
+# Each hicolor size is a PNG of that size; the metainfo validates.
+for s in $ICON_SIZES; do
+    icon="$ROOT/$DATADIR/icons/hicolor/${s}x$s/apps/ql4s-setup.png"
+    [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${s}x$s" ] || fail "$icon is not a ${s}x$s PNG"
+done
+appstreamcli validate --no-net --pedantic "$ROOT/$DATADIR/metainfo/org.ql4s.setup.metainfo.xml" ||
+    fail "appstreamcli rejects the metainfo"
 
 echo "install layout under $PREFIX: OK"
