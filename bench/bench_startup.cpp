@@ -135,6 +135,13 @@ int main(int argc, char** argv)
         {"bare+text (DJ)", bin + "/bench_bare_decodejpeg", {}, "--text"},
         // The simulated card answers the driver probe, so no warning box waits.
         {"setup", bin + "/bench_startup_setup", {"LD_LIBRARY_PATH=" BENCH_SIM_LIB_DIR}, ""},
+        // The probe through the port library and its service (dry-run build:
+        // a service process is started and answers), beside the in-process
+        // simulated card above.
+        {"setup (service)",
+         bin + "/bench_startup_setup",
+         {"LD_LIBRARY_PATH=" BENCH_DRY_LIB_DIR},
+         ""},
     };
     // Warm the file cache once so the first round is not the odd one out.
     for (const Program& p : programs) {

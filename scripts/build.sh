@@ -59,9 +59,14 @@ run)
     exec "$BUILD/bin/ql4s-setup" ;;
 sim)
     exec env LD_LIBRARY_PATH="$PWD/$BUILD/lib/sim" "$BUILD/bin/ql4s-setup" ;;
-test|asan)
+test)
     cd "$BUILD"
     exec ctest --output-on-failure -j2 ;;
+asan)
+    # The real-kernel and package tests check the system around the program,
+    # not its code: they run once, in the normal build.
+    cd "$BUILD"
+    exec ctest --output-on-failure -j2 -LE '^(vm|package)$' ;;
 install)
     cmake --install "$BUILD"
     # The port service is the one privileged file: run only by the group
