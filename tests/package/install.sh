@@ -9,14 +9,16 @@
 # (the group and the override stay) and purges, after which nothing may be
 # left: files, group, statoverride.
 #
-#   install.sh DEB_DIR SCENARIO...     (SCENARIO: name or name:arg, as tests/e2e/run.sh takes)
+#   install.sh DEB_DIR SCENARIO_LIST
+#
+# SCENARIO_LIST has a line per end-to-end scenario: its words as
+# tests/e2e/run.sh takes them, then tab-separated VAR=value settings for it.
 #
 # Needs root; skipped (status 77) otherwise, and where it would disturb this
 # machine: the package already there, or a group ql4s that purging would take.
 set -euo pipefail
 
-DIR=$1
-shift
+DIR=$1 SCENARIOS=$2
 here=$(cd "$(dirname "$0")" && pwd)
 : "${E2E_OUT:=$DIR/e2e-out}"
 
@@ -121,14 +123,16 @@ echo "installed layout and privileges: OK"
 
 # The end-to-end scenarios against the installed program and the installed
 # simulated card.
-failed=()
-for scenario in "$@"; do
-    IFS=: read -r -a words <<<"$scenario"
-    QL4S_BIN=$BIN QL4S_SIMLIB=$PRIVATE/sim E2E_OUT=$E2E_OUT \
-        bash "$here/../e2e/run.sh" "${words[@]}" || failed+=("$scenario")
-done
+failed=() ran=0
+while IFS=$'\t' read -r -a fields; do
+    read -r -a words <<<"${fields[0]}"
+    env "${fields[@]:1}" QL4S_BIN=$BIN QL4S_SIMLIB="$PRIVATE/sim" E2E_OUT="$E2E_OUT" \
+        bash "$here/../e2e/run.sh" "${words[@]}" </dev/null || failed+=("${fields[0]}")
+    ran=$((ran + 1))
+done <"$SCENARIOS"
+[ "$ran" -gt 0 ] || fail "no end-to-end scenario listed in $SCENARIOS"
 [ ${#failed[@]} -eq 0 ] || fail "end-to-end scenarios failed with the installed program: ${failed[*]}"
-echo "end-to-end scenarios with the installed program: $# passed"
+echo "end-to-end scenarios with the installed program: $ran passed"
 
 # Reinstalling unpacks a new service file: dpkg applies the override as it
 # unpacks, the postinst gives the capability again.
