@@ -6,8 +6,9 @@ namespace PortAccess {
 
 namespace {
 
-// The command or step that removes the problem.
-QString Remedy(int status)
+// The command or step that removes the problem; the command line names its
+// option where the window names its settings.
+QString Remedy(int status, bool commandLine = false)
 {
     switch (status) {
     case PORT_SERVICE_MISSING:
@@ -21,6 +22,9 @@ QString Remedy(int status)
                               "(\"sudo scripts/build.sh install\" or the ql4s-setup package); "
                               "port access needs an x86 machine whose kernel offers it");
     case PORT_REFUSED:
+        if (commandLine)
+            return QStringLiteral("Set the card's address jumpers to a free control base "
+                                  "address and give it with --base");
         return QStringLiteral("Set the card's address jumpers to a free control base address, "
                               "enter it under Settings | Base Address and configure again");
     case PORT_BUSY:
@@ -55,9 +59,29 @@ QString WriteFailureText(int status, const QString& reason)
         .arg(Sentence(reason), Remedy(status));
 }
 
+QString WriteFailureLine(int status, const QString& reason)
+{
+    return QStringLiteral("The resources have not been written to the card: %1 %2.")
+        .arg(Sentence(reason), Remedy(status, true));
+}
+
 QString WriteFailureCaption()
 {
     return QStringLiteral("Resources Not Written");
+}
+
+QString WriteQuestionText()
+{
+    return QStringLiteral("The setup program will now write the port resources. If they conflict "
+                          "with another device in your system, neither may function once the DF "
+                          "jumper is removed. Are you sure you want to use these resources?");
+}
+
+QString WrittenText()
+{
+    return QStringLiteral("The resources have been written to the card. You will now need to "
+                          "shut down the stack, remove the DF jumper, and start back up. Your "
+                          "card will then be ready for use!");
 }
 
 } // namespace PortAccess

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "AddressJumpers.h"
+
 #include <QString>
 #include <cstdint>
 
-// What the user is told when the program cannot reach the card's ports, and
-// where the card's registers are.
+// What the user is told about reaching the card: when its ports cannot be
+// reached, the question before a write and the message after it; and where
+// the card's registers are.
 namespace PortAccess {
 
 // The control base the card decodes for a typed address: the bits its
 // address jumpers A4 to A9 set (the address the window shows as "Actual").
 constexpr std::uint16_t ControlBaseOf(std::uint32_t typed)
 {
-    return std::uint16_t(typed & 0x3F0);
+    return std::uint16_t(typed & AddressJumpers::kSettableBits);
 }
 
 // The start-up warning when the driver probe finds no port access: what is
@@ -22,5 +25,11 @@ QString DriverWarningText(int status, const QString& reason);
 // happened and what to do.
 QString WriteFailureText(int status, const QString& reason);
 QString WriteFailureCaption();
+// The same as one line for a terminal.
+QString WriteFailureLine(int status, const QString& reason);
+
+// The question before a write sequence and the message after it.
+QString WriteQuestionText();
+QString WrittenText();
 
 } // namespace PortAccess

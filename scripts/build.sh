@@ -13,13 +13,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# x11-utils (xwininfo, xprop), xdotool, openbox and imagemagick drive and
-# watch the end-to-end tests; desktop-file-utils and appstream check the
+# x11-utils (xwininfo, xprop), xdotool, openbox, imagemagick and xclip drive
+# and watch the end-to-end tests; desktop-file-utils and appstream check the
 # desktop entry and the metainfo; librsvg2-bin renders the icon sizes;
 # debhelper builds the Debian package and lintian checks it; adduser and
 # qt6-qpa-plugins are what the package depends on besides its libraries.
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-          libjpeg-dev fonts-wine xvfb xauth xdotool openbox imagemagick x11-utils
+          libjpeg-dev fonts-wine xvfb xauth xdotool openbox imagemagick x11-utils xclip
           desktop-file-utils appstream librsvg2-bin debhelper lintian adduser qt6-qpa-plugins
           libcap2-bin clang libclang-rt-14-dev libbenchmark-dev libgtest-dev)
 

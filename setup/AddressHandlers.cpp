@@ -3,6 +3,7 @@
 // bit; the six jumpers A4 to A9 set address bits 4 to 9 only.
 #include "template.h"
 
+#include "AddressJumpers.h"
 #include "HexText.h"
 #include "SetupCtrls.h"
 
@@ -12,8 +13,6 @@
 #include <array>
 
 namespace {
-
-constexpr std::uint32_t SettableBits = 0x3F0;
 
 void setEditColor(QLineEdit* edit, TColor color)
 {
@@ -26,33 +25,23 @@ void setEditColor(QLineEdit* edit, TColor color)
 
 QString TMainForm::StripLeadingZeros(const QString& text)
 {
-    qsizetype zeros = 0;
-    while (zeros < text.size() && text[zeros] == QLatin1Char('0'))
-        ++zeros;
-    if (zeros == text.size() && zeros > 0)
-        return QStringLiteral("0");
-    return text.mid(zeros);
+    return AddressJumpers::StripLeadingZeros(text);
 }
 
 void TMainForm::BaseEditChange(QObject*)
 {
-    const QString text = BaseEdit->text();
-    std::uint32_t value = 0;
-    if (!TryHexToUInt(text, value)) {
+    const AddressJumpers::Reading r = AddressJumpers::Read(BaseEdit->text());
+    if (!r.valid) {
         // Not an address: only the colour says so, the last valid jumpers and
         // feedback stay on screen.
         setEditColor(BaseEdit, BasePanel->Color());
         return;
     }
-    const std::uint32_t m = value & SettableBits;
-    const QString actual = UIntToHex(m);
-    const QString typed = StripLeadingZeros(text.trimmed()).toUpper();
-    BaseLabelFeedback->setText(typed != actual ? QStringLiteral("Actual: ") + actual : QString());
-
-    const std::array<TTwoJumper*, 6> address = {BaseJumper4A, BaseJumper5A, BaseJumper6A,
-                                                BaseJumper7A, BaseJumper8A, BaseJumper9A};
-    for (int k = 4; k <= 9; ++k)
-        address[k - 4]->SetClosed((m & (1u << k)) == 0);
+    BaseLabelFeedback->setText(r.feedback);
+    const std::array<TTwoJumper*, AddressJumpers::kCount> address = {
+        BaseJumper4A, BaseJumper5A, BaseJumper6A, BaseJumper7A, BaseJumper8A, BaseJumper9A};
+    for (int k = 0; k < AddressJumpers::kCount; ++k)
+        address[k]->SetClosed(r.fitted[k]);
     setEditColor(BaseEdit, clWindow);
 
     BaseJumper8B->SetClosed(BaseJumper8A->Closed());
@@ -62,15 +51,14 @@ void TMainForm::BaseEditChange(QObject*)
 
 void TMainForm::BaseJumperClick(QObject*)
 {
-    const std::array<const TTwoJumper*, 6> address = {BaseJumper4A, BaseJumper5A, BaseJumper6A,
-                                                      BaseJumper7A, BaseJumper8A, BaseJumper9A};
-    std::uint32_t value = 0;
-    for (int k = 4; k <= 9; ++k)
-        if (!address[k - 4]->Closed())
-            value |= 1u << k;
+    const std::array<const TTwoJumper*, AddressJumpers::kCount> address = {
+        BaseJumper4A, BaseJumper5A, BaseJumper6A, BaseJumper7A, BaseJumper8A, BaseJumper9A};
+    AddressJumpers::Fitted fitted{};
+    for (int k = 0; k < AddressJumpers::kCount; ++k)
+        fitted[k] = address[k]->Closed();
     // The clicked jumper has just changed, so the text differs from the old
     // one and BaseEditChange follows.
-    BaseEdit->setText(UIntToHex(value));
+    BaseEdit->setText(UIntToHex(AddressJumpers::AddressOf(fitted)));
 }
 
 void TMainForm::ClockJumperClick(QObject* Sender)

@@ -8,7 +8,9 @@
 #include "MessageBox.h"
 #include "Pause.h"
 #include "PortAccess.h"
-#include "PortIo.h"
+#include "PortRules.h"
+#include "RegisterWriter.h"
+#include "ResourceConflicts.h"
 #include "SetupCtrls.h"
 #include "TUpDown.h"
 
@@ -21,15 +23,9 @@
 
 namespace {
 
-// Valid port base addresses: multiples of 8 from 0x100 to 0x3F8.
-constexpr int kPortMin = 0x100;
-constexpr int kPortMax = 0x3F8;
-constexpr std::uint32_t kRegisterPauseMs = 10;
-
-bool IsPortAddress(std::uint32_t value)
-{
-    return value % 8 == 0 && value >= std::uint32_t(kPortMin) && value <= std::uint32_t(kPortMax);
-}
+// The up-downs' range: the valid port base addresses.
+constexpr int kPortMin = int(PortRules::kPortMin);
+constexpr int kPortMax = int(PortRules::kPortMax);
 
 // Edits carry their partner in the dynamic property "Tag"; up-downs in Tag.
 void SetTag(QObject* control, QObject* partner)
@@ -110,7 +106,7 @@ void TMainForm::PortBaseEditChange(QObject* Sender)
     auto* edit = qobject_cast<QLineEdit*>(Sender);
     auto* upDown = dynamic_cast<TUpDown*>(TagOf(Sender));
     std::uint32_t value = 0;
-    if (!edit || !upDown || !TryHexToUInt(edit->text(), value) || !IsPortAddress(value))
+    if (!edit || !upDown || !TryHexToUInt(edit->text(), value) || !PortRules::IsPortAddress(value))
         return;
     // The up-down's changing event rewrites the text in its three-digit
     // upper-case form, which moves the caret to the end; put it back.
@@ -144,11 +140,11 @@ void TMainForm::BaseEditKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers
 
 bool TMainForm::CheckSetting(const QString& Text, const QString& What)
 {
-    std::uint32_t value = 0;
-    const bool valid = TryHexToUInt(Text, value) && IsPortAddress(value);
+    std::uint16_t address = 0;
+    const bool valid = PortRules::ReadPortAddress(Text, address);
     if (!valid)
-        MsgBox::Show(COMBasePanel->window(), QStringLiteral("Error: %1 is invalid.").arg(What),
-                     QStringLiteral("Invalid Setting"), MsgBox::Buttons::Ok,
+        MsgBox::Show(COMBasePanel->window(), PortRules::InvalidSettingText(What),
+                     PortRules::InvalidSettingCaption(), MsgBox::Buttons::Ok,
                      MsgBox::Icon::Exclamation);
     return valid;
 }
@@ -161,35 +157,37 @@ void TMainForm::UseButtonClick(QObject*)
     if (m_writingPorts)
         return;
 
-    const std::pair<QLineEdit*, const char*> checks[] = {
-        {BaseEditA, "base address for port A"},
-        {BaseEditB, "base address for port B"},
-        {BaseEditC, "base address for port C"},
-        {BaseEditD, "base address for port D"},
-    };
-    for (const auto& [edit, what] : checks)
-        if (!CheckSetting(edit->text(), QLatin1String(what)))
+    QLineEdit* const edits[] = {BaseEditA, BaseEditB, BaseEditC, BaseEditD};
+    for (int i = 0; i < PortRules::kPortCount; ++i)
+        if (!CheckSetting(edits[i]->text(), PortRules::PortWhat(i)))
             return;
     if (IRQCombo->currentIndex() < 0) {
-        CheckSetting(QStringLiteral("*"), QStringLiteral("IRQ for all ports"));
+        CheckSetting(QStringLiteral("*"), PortRules::IrqWhat());
         return;
     }
 
-    if (MsgBox::Show(COMBasePanel->window(),
-                     QStringLiteral("The setup program will now write the port resources. If they "
-                                    "conflict with another device in your system, neither may "
-                                    "function once the DF jumper is removed. Are you sure you "
-                                    "want to use these resources?"),
+    // What is written: the up-downs' positions and the chosen IRQ.
+    PortResources resources;
+    TUpDown* const upDowns[] = {BaseUDA, BaseUDB, BaseUDC, BaseUDD};
+    for (int i = 0; i < PortRules::kPortCount; ++i)
+        resources.ports[i] = std::uint16_t(upDowns[i]->Position());
+    resources.irq = std::uint8_t(HexToUInt(IRQCombo->currentText()));
+
+    // Resources the system lists for another device, named before the
+    // question; Cancel stops here. The window may go while the box is open.
+    const QPointer<TMainForm> self(this);
+    const QStringList conflicts = ResourceConflicts::Find(resources);
+    if (!conflicts.isEmpty() &&
+        (MsgBox::Show(COMBasePanel->window(), ResourceConflicts::WarningText(conflicts),
+                      ResourceConflicts::WarningCaption(), MsgBox::Buttons::OkCancel,
+                      MsgBox::Icon::Exclamation) != MsgBox::Result::Ok ||
+         !self))
+        return;
+
+    if (MsgBox::Show(COMBasePanel->window(), PortAccess::WriteQuestionText(),
                      QStringLiteral("Confirmation"), MsgBox::Buttons::OkCancel,
                      MsgBox::Icon::Question) != MsgBox::Result::Ok)
         return;
-
-    // Registers 1 to 10: the four port addresses / 8, four zeros, the IRQ, a zero.
-    std::array<std::uint8_t, 10> values{};
-    TUpDown* const upDowns[] = {BaseUDA, BaseUDB, BaseUDC, BaseUDD};
-    for (int i = 0; i < 4; ++i)
-        values[i] = std::uint8_t(std::uint16_t(upDowns[i]->Position()) >> 3);
-    values[8] = std::uint8_t(HexToUInt(IRQCombo->currentText()));
 
     // Nothing else may start a sequence until this one ends. The window may
     // go away during a pause; from then on nothing of it is touched.
@@ -211,44 +209,32 @@ void TMainForm::UseButtonClick(QObject*)
     };
     // The port service holds the card for the whole sequence; every write
     // must reach it, or the user is told and the entries stay for a retry.
-    bool written = false;
+    RegisterWriter::Outcome outcome;
     {
         const WritingScope writing(this);
-        if (PortIo().BeginSequence(ControlBase)) {
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                WriteConfigRegister(std::uint8_t(i + 1), values[i]);
-                if (!writing.form) {
-                    PortIo().EndSequence();
-                    return;
-                }
-            }
-            written = PortIo().EndSequence();
-        }
+        outcome = RegisterWriter::WriteAll(
+            ControlBase, PortRules::Registers(resources),
+            [this](std::uint8_t index, std::uint8_t value) { WriteConfigRegister(index, value); },
+            [&writing] { return !writing.form.isNull(); });
     }
-    if (!written) {
-        MsgBox::Show(COMBasePanel->window(),
-                     PortAccess::WriteFailureText(PortIo().Status(),
-                                                  QString::fromLocal8Bit(PortIo().LastError())),
+    if (outcome == RegisterWriter::Outcome::Abandoned)
+        return;
+    if (outcome == RegisterWriter::Outcome::NotWritten) {
+        MsgBox::Show(COMBasePanel->window(), RegisterWriter::FailureText(),
                      PortAccess::WriteFailureCaption(), MsgBox::Buttons::Ok, MsgBox::Icon::Error);
         return;
     }
 
     TogglePanelChildren(COMBasePanel);
-    MsgBox::Show(COMBasePanel->window(),
-                 QStringLiteral("The resources have been written to the card. You will now need "
-                                "to shut down the stack, remove the DF jumper, and start back up. "
-                                "Your card will then be ready for use!"),
-                 QStringLiteral("Confirmation"), MsgBox::Buttons::Ok, MsgBox::Icon::Information);
+    MsgBox::Show(COMBasePanel->window(), PortAccess::WrittenText(), QStringLiteral("Confirmation"),
+                 MsgBox::Buttons::Ok, MsgBox::Icon::Information);
+    // Linux's serial driver still has to be told where the ports are.
+    if (self)
+        ShowSerialPorts();
 }
 
 void TMainForm::WriteConfigRegister(std::uint8_t Index, std::uint8_t Value)
 {
-    // Both ports are taken before the first pause, so a register is always
-    // written whole even if the window goes away meanwhile. No 16-bit wrap.
-    const std::uint32_t indexPort = std::uint32_t(ControlBase) + 1;
-    const std::uint32_t dataPort = std::uint32_t(ControlBase) + 2;
-    PortIo().OutPortB(indexPort, Index);
-    PauseWithMessages(kRegisterPauseMs);
-    PortIo().OutPortB(dataPort, Value);
-    PauseWithMessages(kRegisterPauseMs);
+    RegisterWriter::Write(ControlBase, Index, Value,
+                          [](std::uint32_t ms) { PauseWithMessages(ms); });
 }

@@ -13,6 +13,7 @@ class QPushButton;
 class TBoardHighlight;
 class TBoardImage;
 class TRadioPanel;
+class TSerialForm;
 class TSetupSupporter;
 class TTwoJumper;
 class TUpDown;
@@ -34,6 +35,7 @@ public:
     TBoardImage* BoardImage1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
     QMenu* File1 = nullptr;
+    QAction* SerialPorts1 = nullptr;
     QAction* Exit2 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* Howtousethisprogram1 = nullptr;
@@ -56,8 +58,7 @@ public:
     QLineEdit* BaseEdit = nullptr;
     QLabel* BaseLabelFeedback = nullptr;
     QLabel *Label30 = nullptr, *Label1 = nullptr, *BaseLabel9 = nullptr, *BaseLabel8 = nullptr,
-           *BaseLabel7 = nullptr, *BaseLabel6 = nullptr, *BaseLabel5 = nullptr,
-           *Label26 = nullptr;
+           *BaseLabel7 = nullptr, *BaseLabel6 = nullptr, *BaseLabel5 = nullptr, *Label26 = nullptr;
     TTwoJumper *BaseJumper4A = nullptr, *BaseJumper5A = nullptr, *BaseJumper6A = nullptr,
                *BaseJumper7A = nullptr, *BaseJumper8A = nullptr, *BaseJumper9A = nullptr,
                *DFJumperB = nullptr, *ClockJumperC = nullptr;
@@ -106,13 +107,22 @@ public:
     bool CheckSetting(const QString& Text, const QString& What);
     void WriteConfigRegister(std::uint8_t Index, std::uint8_t Value);
 
+    // "Serial Ports for Linux" (SerialHandlers.cpp): the serial driver's
+    // set-up for the values in the port resources panel and the baud clock,
+    // from the File menu and after a completed write. The window is built
+    // the first time it is shown.
+    TSerialForm* SerialForm = nullptr;
+    void SerialPorts1Click(QObject* Sender);
+    void ShowSerialPorts();
+    QString SerialPortsText() const;
+
 private:
-    void createWindowLayout();   // layout/window.cpp
-    void createBoardLayout();    // layout/board.cpp
-    void createAddressLayout();  // layout/address.cpp
-    void createPortLayout();     // layout/ports.cpp
+    void createWindowLayout();     // layout/window.cpp
+    void createBoardLayout();      // layout/board.cpp
+    void createAddressLayout();    // layout/address.cpp
+    void createPortLayout();       // layout/ports.cpp
     void createMenuAndSupporter(); // layout/window.cpp
-    void resolveReferences();    // layout/board.cpp
+    void resolveReferences();      // layout/board.cpp
 
     QWidget* m_client = nullptr;
     bool m_writingPorts = false; // a port resource write sequence is running

@@ -112,9 +112,12 @@ void TestMainForm::windowAndMenu()
     QCOMPARE(top[1]->text(), QStringLiteral("&Help"));
     QCOMPARE(top[1]->menu()->objectName(), QStringLiteral("Help1"));
     const QList<QAction*> file = top[0]->menu()->actions();
-    QCOMPARE(file.size(), 1);
-    QCOMPARE(file[0]->text(), QStringLiteral("&Exit"));
-    QCOMPARE(file[0]->objectName(), QStringLiteral("Exit2"));
+    QCOMPARE(file.size(), 3);
+    QCOMPARE(file[0]->text(), QStringLiteral("&Serial Ports for Linux..."));
+    QCOMPARE(file[0]->objectName(), QStringLiteral("SerialPorts1"));
+    QVERIFY(file[1]->isSeparator());
+    QCOMPARE(file[2]->text(), QStringLiteral("&Exit"));
+    QCOMPARE(file[2]->objectName(), QStringLiteral("Exit2"));
     const QList<QAction*> help = top[1]->menu()->actions();
     QCOMPARE(help.size(), 2);
     QCOMPARE(help[0]->text(), QStringLiteral("H&ow to use this program"));

@@ -211,7 +211,7 @@ void TestSupporter::startUp()
     QVERIFY(!sup->PCIForm);
     QVERIFY(sup->CardFound());
     QVERIFY(!form.findChild<QAction*>(QStringLiteral("DisplayPCI")));
-    QCOMPARE(form.File1->actions().size(), 1);
+    QCOMPARE(form.File1->actions().size(), 3); // the window's own: serial ports, separator, exit
     QVERIFY(!CardDriverLoaded);
     QVERIFY(std::all_of(std::begin(CardDriverEntries), std::end(CardDriverEntries),
                         [](void* e) { return e == nullptr; }));

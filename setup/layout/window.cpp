@@ -49,6 +49,10 @@ void TMainForm::createMenuAndSupporter()
 
     File1 = MainMenu1->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
+    SerialPorts1 = File1->addAction(QStringLiteral("&Serial Ports for Linux..."));
+    SerialPorts1->setObjectName(QStringLiteral("SerialPorts1"));
+    connect(SerialPorts1, &QAction::triggered, this, [this] { SerialPorts1Click(SerialPorts1); });
+    File1->addSeparator();
     Exit2 = File1->addAction(QStringLiteral("&Exit"));
     Exit2->setObjectName(QStringLiteral("Exit2"));
     connect(Exit2, &QAction::triggered, this, [this] { Exit2Click(Exit2); });

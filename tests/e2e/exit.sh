@@ -27,8 +27,9 @@ mouse)
     wait_new_window "$before"
     menu=$WID
     window_geometry "$menu"
-    # The File menu holds the one entry "&Exit".
-    click_at $((WX + WW / 2)) $((WY + WH / 2)) ;;
+    # "&Exit" is the File menu's last entry, below "&Serial Ports for
+    # Linux..." and a separator: the lowest quarter of the menu.
+    click_at $((WX + WW / 2)) $((WY + WH - WH / 4)) ;;
 close)
     keys_in "$setup" alt+F4 ;;
 *) fail "unknown way to exit: $how" ;;

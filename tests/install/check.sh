@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what a desktop and the
-# dynamic loader get from it: the exact file layout, the program's RUNPATH into
-# its private library folder, that the installed program resolves the
+# dynamic loader get from it: the exact file layout, the programs' RUNPATH into
+# their private library folder, that the installed programs resolve the
 # installed libDODED32, and that the simulated card's folder on
 # LD_LIBRARY_PATH swaps the simulated card in.
 #
@@ -26,6 +26,7 @@ DESTDIR="$WORK/dest" cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install
     { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
 ROOT="$WORK/dest$PREFIX"
 BIN="$ROOT/$BINDIR/ql4s-setup"
+CONFIG="$ROOT/$BINDIR/ql4s-config"
 PRIVATE="$ROOT/$LIBDIR/ql4s-setup"
 SIM="$PRIVATE/sim"
 ICON_SIZES="16 22 24 32 48 64 128 256 512"
@@ -33,12 +34,14 @@ ICON_SIZES="16 22 24 32 48 64 128 256 512"
 # Exactly these files and links, nothing else (no static libraries, tests,
 # stand-in driver libraries or development links of the private libraries).
 expected=$(sort <<EOF
+$BINDIR/ql4s-config
 $BINDIR/ql4s-setup
 $LIBEXECDIR/ql4s-setup/ql4s-portd
 $LIBDIR/ql4s-setup/libDODED32.so.1
 $LIBDIR/ql4s-setup/sim/libDODED32.so.1
 $DATADIR/applications/ql4s-setup.desktop
 $DATADIR/metainfo/org.ql4s.setup.metainfo.xml
+$DATADIR/man/man1/ql4s-config.1
 $DATADIR/man/man1/ql4s-setup.1
 $DATADIR/icons/hicolor/scalable/apps/ql4s-setup.svg
 $(for s in $ICON_SIZES; do echo "$DATADIR/icons/hicolor/${s}x$s/apps/ql4s-setup.png"; done)
@@ -50,38 +53,52 @@ if [ "$actual" != "$expected" ]; then
     fail "installed files differ from the expected layout (- expected, + installed)"
 fi
 [ -x "$BIN" ] || fail "$BIN is not executable"
+[ -x "$CONFIG" ] || fail "$CONFIG is not executable"
 # The port service is for its group only; the group and the capability are
 # given by root at install time, not by cmake --install.
 [ "$(stat -c %a "$ROOT/$LIBEXECDIR/ql4s-setup/ql4s-portd")" = 750 ] ||
     fail "the port service's mode is not 0750"
 
 # RUNPATH, not RPATH: the loader searches RPATH before LD_LIBRARY_PATH, which
-# would make the simulated card impossible to swap in.
-dynamic=$(readelf -d "$BIN")
-grep -q '(RPATH)' <<<"$dynamic" && fail "the program carries an RPATH instead of a RUNPATH"
-runpath=$(sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p' <<<"$dynamic")
-# Only the private library folder: relative to the program, then as
-# configured.
+# would make the simulated card impossible to swap in. Only the private
+# library folder: relative to the program, then as configured.
 want="\$ORIGIN/../$LIBDIR/ql4s-setup:$FULL_LIBDIR/ql4s-setup"
-[ "$runpath" = "$want" ] || fail "RUNPATH is '$runpath', not '$want'"
+for p in "$BIN" "$CONFIG"; do
+    dynamic=$(readelf -d "$p")
+    grep -q '(RPATH)' <<<"$dynamic" && fail "$p carries an RPATH instead of a RUNPATH"
+    runpath=$(sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p' <<<"$dynamic")
+    [ "$runpath" = "$want" ] || fail "RUNPATH of $p is '$runpath', not '$want'"
+done
 
-# Neither program may search the current directory (an empty RUNPATH entry
+# No program may search the current directory (an empty RUNPATH entry
 # does that, even for a program with file capabilities).
-for p in "$BIN" "$BUILD/bin/ql4s-setup"; do
+for p in "$BIN" "$CONFIG" "$BUILD/bin/ql4s-setup" "$BUILD/bin/ql4s-config"; do
     rp=$(readelf -d "$p" | sed -n 's/.*R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p')
     [[ ":$rp:" == *::* ]] && fail "the RUNPATH '$rp' of $p has an empty entry"
 done
 
 resolved()
 {
-    env "$@" ldd "$BIN" | awk '$1 == "libDODED32.so.1" { print $3 }'
+    local program=$1
+    shift
+    env "$@" ldd "$program" | awk '$1 == "libDODED32.so.1" { print $3 }'
 }
-real=$(resolved LD_LIBRARY_PATH=)
-[ "$real" -ef "$PRIVATE/libDODED32.so.1" ] ||
-    fail "libDODED32.so.1 resolves to '$real', not the installed real library"
-sim=$(resolved LD_LIBRARY_PATH="$SIM")
-[ "$sim" -ef "$SIM/libDODED32.so.1" ] ||
-    fail "with the sim folder on LD_LIBRARY_PATH libDODED32.so.1 resolves to '$sim'"
+for p in "$BIN" "$CONFIG"; do
+    real=$(resolved "$p" LD_LIBRARY_PATH=)
+    [ "$real" -ef "$PRIVATE/libDODED32.so.1" ] ||
+        fail "libDODED32.so.1 of $p resolves to '$real', not the installed real library"
+    sim=$(resolved "$p" LD_LIBRARY_PATH="$SIM")
+    [ "$sim" -ef "$SIM/libDODED32.so.1" ] ||
+        fail "with the sim folder on LD_LIBRARY_PATH libDODED32.so.1 of $p resolves to '$sim'"
+done
+
+# The installed command line writes through the simulated card.
+CONFIG_TRACE="$WORK/config-trace.txt"
+env LD_LIBRARY_PATH="$SIM" DODED32_SIM_TRACE="$CONFIG_TRACE" "$CONFIG" write --yes --base 300 \
+    --ports 3F8,2F8,3E8,2E8 --irq 4 </dev/null >"$WORK/config.log" 2>&1 ||
+    { cat "$WORK/config.log" >&2; fail "the installed ql4s-config did not write"; }
+[ "$(grep -c '^out 030[12] ' "$CONFIG_TRACE")" = 20 ] ||
+    fail "the installed ql4s-config did not make the 20 writes"
 
 # Run it: only the simulated card writes a trace, and the start-up driver probe
 # reads port 0x61, which the simulated card answers with 0xFF.

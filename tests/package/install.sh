@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the built package with dpkg as a user would and checks what it set
-# up: the layout (private libraries found through the program's RUNPATH,
+# up: the layout (private libraries found through the programs' RUNPATH,
 # nothing in the public library folder), the system group ql4s, the port
 # service root:ql4s 0750 with exactly cap_sys_rawio through a statoverride, no
 # privilege on anything else. Then runs the end-to-end scenarios against the
@@ -37,6 +37,7 @@ fi
 deb=$(ls "$DIR"/ql4s-setup_*.deb)
 MULTIARCH=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 BIN=/usr/bin/ql4s-setup
+CONFIG=/usr/bin/ql4s-config
 PRIVATE=/usr/lib/$MULTIARCH/ql4s-setup
 PORTD=/usr/libexec/ql4s-setup/ql4s-portd
 WORK=$(mktemp -d)
@@ -80,10 +81,9 @@ echo "installing $deb"
 dpkg_do -i "$deb"
 installed=1
 check_privileges "after install"
-[ -z "$(getcap "$BIN")" ] || fail "the program has a capability"
 
 # Layout: the private libraries beside no public one, no development links,
-# the program finding the real port library through its RUNPATH.
+# the programs finding the real port library through their RUNPATH.
 files=$(dpkg -L ql4s-setup)
 public=$(grep -E "^/usr/lib/$MULTIARCH/[^/]+$" <<<"$files" | grep -v "^$PRIVATE$" || true)
 [ -z "$public" ] || fail "files in the public library folder: $public"
@@ -92,12 +92,23 @@ for f in "$PRIVATE/libDODED32.so.1" "$PRIVATE/sim/libDODED32.so.1" /usr/share/ma
     /usr/share/metainfo/org.ql4s.setup.metainfo.xml /usr/share/applications/ql4s-setup.desktop; do
     [ -f "$f" ] || fail "$f is not installed"
 done
-runpath=$(readelf -d "$BIN" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-[ "$runpath" = "\$ORIGIN/../lib/$MULTIARCH/ql4s-setup:$PRIVATE" ] || fail "the program's RUNPATH is '$runpath'"
-resolved=$(env LD_LIBRARY_PATH= ldd "$BIN" | awk '$1 == "libDODED32.so.1" { print $3 }')
-[ "$resolved" -ef "$PRIVATE/libDODED32.so.1" ] || fail "libDODED32.so.1 resolves to '$resolved'"
-! env LD_LIBRARY_PATH= ldd "$BIN" | grep -q 'not found' || fail "the program misses a library"
-[ "$(man -w ql4s-setup)" = /usr/share/man/man1/ql4s-setup.1.gz ] || fail "man does not find ql4s-setup(1)"
+for p in "$BIN" "$CONFIG"; do
+    [ -z "$(getcap "$p")" ] || fail "$p has a capability"
+    runpath=$(readelf -d "$p" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+    [ "$runpath" = "\$ORIGIN/../lib/$MULTIARCH/ql4s-setup:$PRIVATE" ] || fail "the RUNPATH of $p is '$runpath'"
+    resolved=$(env LD_LIBRARY_PATH= ldd "$p" | awk '$1 == "libDODED32.so.1" { print $3 }')
+    [ "$resolved" -ef "$PRIVATE/libDODED32.so.1" ] || fail "libDODED32.so.1 of $p resolves to '$resolved'"
+    ! env LD_LIBRARY_PATH= ldd "$p" | grep -q 'not found' || fail "$p misses a library"
+    [ "$(man -w "${p##*/}")" = "/usr/share/man/man1/${p##*/}.1.gz" ] || fail "man does not find ${p##*/}(1)"
+done
+# The programs are the package's version; the installed command line writes
+# through the installed simulated card.
+version=$(dpkg-query -W -f='${Version}' ql4s-setup)
+[ "$("$CONFIG" --version)" = "ql4s-config $version" ] || fail "ql4s-config --version is not $version"
+LD_LIBRARY_PATH="$PRIVATE/sim" DODED32_SIM_TRACE="$WORK/config-trace" "$CONFIG" write --yes \
+    --base 300 --ports 3F8,2F8,3E8,2E8 --irq 4 </dev/null >"$WORK/config.log" 2>&1 ||
+    { cat "$WORK/config.log" >&2; fail "the installed ql4s-config did not write"; }
+[ "$(grep -c '^out 030[12] ' "$WORK/config-trace")" = 20 ] || fail "the installed ql4s-config did not make 20 writes"
 
 # The group is the permission: a member can start the service (started by
 # hand, it only says so and ends with status 2); a user outside it cannot.
@@ -142,7 +153,7 @@ check_privileges "after reinstalling"
 # Removing keeps the group and the override (users may still be in the group);
 # purging takes everything.
 dpkg_do --remove ql4s-setup
-[ ! -e "$BIN" ] && [ ! -e "$PORTD" ] || fail "files left after removing"
+[ ! -e "$BIN" ] && [ ! -e "$CONFIG" ] && [ ! -e "$PORTD" ] || fail "files left after removing"
 getent group ql4s >/dev/null || fail "removing (not purging) deleted the group"
 dpkg_do --purge ql4s-setup
 installed=0

@@ -1,0 +1,22 @@
+#pragma once
+
+struct ConfigCommandLine;
+
+// The commands of ql4s-config; each returns the exit status.
+namespace Commands {
+
+enum Status
+{
+    Done = 0,        // the job was done
+    NotWritten = 1,  // write: the card was not reached or a write did not reach it
+    BadInput = 2,    // the command line or one of its values is wrong; nothing was done
+    NotConfirmed = 3 // write: a question was answered no; nothing was written
+};
+
+int Help();
+int Version();
+int Jumpers(const ConfigCommandLine& cl);
+int Write(const ConfigCommandLine& cl);
+int SerialConf(const ConfigCommandLine& cl);
+
+} // namespace Commands

@@ -1,0 +1,311 @@
+// The card's rules without a window: the same tables drive the command line's
+// and the window's tests.
+#include "AddressJumpers.h"
+#include "CardCases.h"
+#include "PortAccess.h"
+#include "PortRecorder.h"
+#include "PortRules.h"
+#include "RegisterWriter.h"
+#include "ResourceConflicts.h"
+#include "SerialSetup.h"
+
+#include <QTest>
+
+class TestCardRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addressJumpers_data();
+    void addressJumpers();
+    void portChecks_data();
+    void portChecks();
+    void irqNumbers_data();
+    void irqNumbers();
+    void writeSequence();
+    void writeOutcome_data();
+    void writeOutcome();
+    void failureLineIsOneLine();
+    void serialSetup_data();
+    void serialSetup();
+    void serialSetupText();
+    void conflicts_data();
+    void conflicts();
+};
+
+// A wrong bit, jumper order or feedback rule would send the user to the
+// wrong jumpers; AddressOf must give back the address the card decodes.
+void TestCardRules::addressJumpers_data()
+{
+    CardCases::AddressJumpers();
+}
+
+void TestCardRules::addressJumpers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QString, feedback);
+    QFETCH(QStringList, fitted);
+    const AddressJumpers::Reading r = AddressJumpers::Read(text);
+    QCOMPARE(r.valid, valid);
+    if (!valid)
+        return;
+    QCOMPARE(r.feedback, feedback);
+    QStringList names;
+    for (int k = 0; k < AddressJumpers::kCount; ++k)
+        if (r.fitted[k])
+            names << AddressJumpers::JumperName(k);
+    QCOMPARE(names, fitted);
+    QCOMPARE(AddressJumpers::AddressOf(r.fitted), r.actual);
+}
+
+// The first invalid entry in the order A to D, then the IRQ, is the one
+// named; valid entries become exactly these register values.
+void TestCardRules::portChecks_data()
+{
+    CardCases::PortChecks();
+}
+
+void TestCardRules::portChecks()
+{
+    QFETCH(QStringList, ports);
+    QFETCH(QString, irq);
+    QFETCH(QString, invalid);
+    QFETCH(QList<int>, registers);
+    PortResources resources;
+    QString what;
+    QCOMPARE(PortRules::ReadPortResources(ports, irq, resources, what), invalid.isEmpty());
+    QCOMPARE(what, invalid);
+    if (!invalid.isEmpty())
+        return;
+    const PortRules::RegisterValues values = PortRules::Registers(resources);
+    QCOMPARE(QList<int>(values.begin(), values.end()), registers);
+}
+
+// The window lists the IRQs in hexadecimal; a decimal number is the same IRQ.
+// Anything the card cannot take must be refused, not truncated.
+void TestCardRules::irqNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("irq"); // -1: refused
+    QTest::newRow("4") << "4" << 4;
+    QTest::newRow("2") << "2" << 2;
+    QTest::newRow("A as listed") << "A" << 10;
+    QTest::newRow("a in lower case") << "a" << 10;
+    QTest::newRow("10 decimal") << "10" << 10;
+    QTest::newRow("F") << "F" << 15;
+    QTest::newRow("15 decimal") << "15" << 15;
+    for (const char* bad : {"", "1", "8", "9", "E", "13", "16", "0A", "04", " 4", "0x4", "-4"})
+        QTest::addRow("refused: \"%s\"", bad) << QString::fromLatin1(bad) << -1;
+}
+
+void TestCardRules::irqNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, irq);
+    std::uint8_t value = 0;
+    QCOMPARE(PortRules::ReadIrqNumber(text, value), irq >= 0);
+    if (irq >= 0)
+        QCOMPARE(int(value), irq);
+}
+
+// Index then value for each register, a pause after every port write, all
+// inside one sequence of the port library: a missing pause lets the card miss
+// a byte, a write outside the sequence is refused by the service.
+void TestCardRules::writeSequence()
+{
+    PortRecorder ports;
+    QStringList events;
+    PortIo().OutPortB = [&](std::uint32_t port, std::uint8_t value) {
+        events << QStringLiteral("out %1 %2").arg(port, 0, 16).arg(value);
+    };
+    PortIo().BeginSequence = [&](std::uint32_t base) {
+        events << QStringLiteral("begin %1").arg(base, 0, 16);
+        return true;
+    };
+    PortIo().EndSequence = [&] {
+        events << QStringLiteral("end");
+        return true;
+    };
+    PortResources r;
+    r.ports = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+    r.irq = 4;
+    const auto outcome =
+        RegisterWriter::WriteAll(0x3F0, PortRules::Registers(r), [&](std::uint32_t ms) {
+            events << QStringLiteral("pause %1").arg(ms);
+        });
+    QCOMPARE(outcome, RegisterWriter::Outcome::Written);
+
+    QStringList expected{"begin 3f0"};
+    const int values[] = {0x7F, 0x5F, 0x7D, 0x5D, 0, 0, 0, 0, 4, 0};
+    for (int i = 0; i < 10; ++i)
+        expected << QStringLiteral("out 3f1 %1").arg(i + 1) << "pause 10"
+                 << QStringLiteral("out 3f2 %1").arg(values[i]) << "pause 10";
+    expected << "end";
+    QCOMPARE(events, expected);
+}
+
+// Only a sequence that began and ended well is written; a caller that stops
+// between registers still ends the sequence, so the service lets the card go.
+void TestCardRules::writeOutcome_data()
+{
+    QTest::addColumn<bool>("beginFails");
+    QTest::addColumn<bool>("endFails");
+    QTest::addColumn<int>("stopAfter"); // registers; 0: never
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("writes");
+    QTest::addColumn<int>("ends");
+    using O = RegisterWriter::Outcome;
+    QTest::newRow("written") << false << false << 0 << int(O::Written) << 20 << 1;
+    QTest::newRow("refused at the begin") << true << false << 0 << int(O::NotWritten) << 0 << 0;
+    QTest::newRow("a write did not reach the card")
+        << false << true << 0 << int(O::NotWritten) << 20 << 1;
+    QTest::newRow("stopped after the first register")
+        << false << false << 1 << int(O::Abandoned) << 2 << 1;
+}
+
+void TestCardRules::writeOutcome()
+{
+    QFETCH(bool, beginFails);
+    QFETCH(bool, endFails);
+    QFETCH(int, stopAfter);
+    QFETCH(int, outcome);
+    QFETCH(int, writes);
+    QFETCH(int, ends);
+    PortRecorder ports;
+    ports.beginFails = beginFails;
+    ports.endFails = endFails;
+    int registers = 0;
+    const auto result = RegisterWriter::WriteAll(
+        0x300, PortRules::RegisterValues{},
+        [&](std::uint8_t index, std::uint8_t value) {
+            ++registers;
+            RegisterWriter::Write(0x300, index, value, {});
+        },
+        [&] { return stopAfter == 0 || registers < stopAfter; });
+    QCOMPARE(int(result), outcome);
+    QCOMPARE(ports.writes.size(), writes);
+    QCOMPARE(ports.ends, ends);
+}
+
+// A terminal's error is one line that says why and what to do; the command
+// line has no Settings menu to send the user to.
+void TestCardRules::failureLineIsOneLine()
+{
+    PortRecorder ports;
+    ports.beginFails = true;
+    ports.failStatus = PORT_REFUSED;
+    ports.failReason = "ports 0x301 and 0x302 belong to another device (floppy)";
+    QVERIFY(!PortIo().BeginSequence(0x300));
+    const QString line = RegisterWriter::FailureLine();
+    QVERIFY2(!line.contains(QLatin1Char('\n')), qPrintable(line));
+    QVERIFY(line.contains(QLatin1String("(floppy).")));
+    QVERIFY(line.contains(QLatin1String("--base")));
+    QVERIFY(!line.contains(QLatin1String("Settings")));
+    QVERIFY(RegisterWriter::FailureText().contains(QLatin1String("Settings | Base Address")));
+}
+
+// The device each port becomes, its setserial arguments and the kernel
+// option for devices beyond ttyS3.
+void TestCardRules::serialSetup_data()
+{
+    CardCases::SerialSetup();
+}
+
+void TestCardRules::serialSetup()
+{
+    QFETCH(QStringList, ports);
+    QFETCH(QString, irq);
+    QFETCH(QString, clock);
+    QFETCH(QStringList, conf);
+    QFETCH(int, nrUarts);
+    PortResources r;
+    QString invalid;
+    QVERIFY(PortRules::ReadPortResources(ports, irq, r, invalid));
+    const QStringList lines =
+        SerialSetup::Lines(r, clock == "X8" ? SerialSetup::Clock::X8 : SerialSetup::Clock::X1);
+    QCOMPARE(CardCases::ConfLines(lines), conf);
+    QStringList commands;
+    for (const QString& l : lines)
+        if (l.startsWith(QLatin1String("setserial ")))
+            commands << l.mid(10);
+    QCOMPARE(commands, conf);
+    QCOMPARE(CardCases::NrUarts(lines), nrUarts);
+    // Everything else is a comment, so the text can be pasted as it is.
+    for (const QString& l : lines)
+        QVERIFY2(l.startsWith('#') || conf.contains(l) || commands.contains(l.mid(10)),
+                 qPrintable(l));
+}
+
+// The whole text as the user reads and copies it.
+void TestCardRules::serialSetupText()
+{
+    PortResources r;
+    r.ports = {0x300, 0x3F8, 0x308, 0x2E8};
+    r.irq = 2;
+    QCOMPARE(
+        SerialSetup::Lines(r, SerialSetup::Clock::X1).join('\n'),
+        QStringLiteral("# QL-4S: port A ttyS4, B ttyS0, C ttyS5, D ttyS3; IRQ 9; clock X1.\n"
+                       "# The card's IRQ 2 reaches the PC as IRQ 9, the number Linux uses.\n"
+                       "#\n"
+                       "# Lines for /etc/serial.conf (the setserial package applies them at every "
+                       "start):\n"
+                       "/dev/ttyS4 port 0x300 irq 9 uart 16550A baud_base 115200\n"
+                       "/dev/ttyS0 port 0x3F8 irq 9 uart 16550A baud_base 115200\n"
+                       "/dev/ttyS5 port 0x308 irq 9 uart 16550A baud_base 115200\n"
+                       "/dev/ttyS3 port 0x2E8 irq 9 uart 16550A baud_base 115200\n"
+                       "#\n"
+                       "# The same at once, as root:\n"
+                       "setserial /dev/ttyS4 port 0x300 irq 9 uart 16550A baud_base 115200\n"
+                       "setserial /dev/ttyS0 port 0x3F8 irq 9 uart 16550A baud_base 115200\n"
+                       "setserial /dev/ttyS5 port 0x308 irq 9 uart 16550A baud_base 115200\n"
+                       "setserial /dev/ttyS3 port 0x2E8 irq 9 uart 16550A baud_base 115200\n"
+                       "#\n"
+                       "# /dev/ttyS4 and above need the kernel option 8250.nr_uarts=6 (Debian's "
+                       "kernel\n"
+                       "# makes ttyS0 to ttyS3 only): add it to GRUB_CMDLINE_LINUX in "
+                       "/etc/default/grub,\n"
+                       "# run update-grub and start the stack again."));
+}
+
+// A port's 8 addresses overlapping another device's range, the IRQ the
+// kernel gives to a device (IRQ 2 looked up as 9), and two of the card's
+// ports at one address are named; nothing else.
+void TestCardRules::conflicts_data()
+{
+    QTest::addColumn<QList<int>>("ports");
+    QTest::addColumn<int>("irq");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("nothing taken") << QList<int>{0x300, 0x308, 0x310, 0x318} << 5 << QStringList();
+    QTest::newRow("one address of a port's range")
+        << QList<int>{0x3F0, 0x308, 0x310, 0x318} << 5 << QStringList{"port A (3F0-3F7): floppy"};
+    QTest::newRow("ranges and the IRQ")
+        << QList<int>{0x300, 0x2F8, 0x310, 0x378} << 4
+        << QStringList{"port B (2F8-2FF): serial", "port D (378-37F): parport0", "IRQ 4: ttyS0"};
+    QTest::newRow("IRQ 2 arrives as 9")
+        << QList<int>{0x300, 0x308, 0x310, 0x318} << 2 << QStringList{"IRQ 9: acpi"};
+    QTest::newRow("two ports at one address")
+        << QList<int>{0x300, 0x308, 0x300, 0x318} << 5 << QStringList{"ports A and C: both at 300"};
+}
+
+void TestCardRules::conflicts()
+{
+    QFETCH(QList<int>, ports);
+    QFETCH(int, irq);
+    QFETCH(QStringList, expected);
+    PortRecorder recorder;
+    recorder.portOwners = {
+        {{0x2F8, 0x2FF}, "serial"}, {{0x378, 0x37A}, "parport0"}, {{0x3F7, 0x3F7}, "floppy"}};
+    recorder.irqOwners = {{4, "ttyS0"}, {9, "acpi"}, {2, "cascade"}};
+    PortResources r;
+    for (int i = 0; i < 4; ++i)
+        r.ports[i] = std::uint16_t(ports[i]);
+    r.irq = std::uint8_t(irq);
+    const QStringList found = ResourceConflicts::Find(r);
+    QCOMPARE(found, expected);
+    if (!found.isEmpty())
+        for (const QString& c : found)
+            QVERIFY(ResourceConflicts::WarningText(found).contains(c));
+}
+
+QTEST_APPLESS_MAIN(TestCardRules)
+#include "tst_cardrules.moc"
