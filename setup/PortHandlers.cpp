@@ -186,7 +186,8 @@ void TMainForm::UseButtonClick(QObject*)
 
     if (MsgBox::Show(COMBasePanel->window(), PortAccess::WriteQuestionText(),
                      QStringLiteral("Confirmation"), MsgBox::Buttons::OkCancel,
-                     MsgBox::Icon::Question) != MsgBox::Result::Ok)
+                     MsgBox::Icon::Question) != MsgBox::Result::Ok ||
+        !self)
         return;
 
     // Nothing else may start a sequence until this one ends. The window may

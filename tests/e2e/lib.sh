@@ -66,6 +66,10 @@ cleanup()
 }
 trap cleanup EXIT
 
+# Every bound on a wait is multiplied by E2E_SLOWER (default 1), for machines
+# that run the same steps slower, such as an emulated one (tests/vm/).
+SLOWER=${E2E_SLOWER:-1}
+
 for tool in xdotool xwininfo xprop import convert openbox; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/build.sh installs it)"
 done
@@ -73,7 +77,7 @@ done
 # Waits until a command succeeds, at most $2 tenths of a second (default 5 s).
 wait_until()
 {
-    local cond=$1 tenths=${2:-50}
+    local cond=$1 tenths=$((${2:-50} * SLOWER))
     for _ in $(seq "$tenths"); do
         eval "$cond" && return 0
         sleep 0.1
@@ -119,7 +123,7 @@ app_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; }
 wait_window()
 {
     local ids
-    ids=$(timeout "${2:-15}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null) ||
+    ids=$(timeout $((${2:-15} * SLOWER)) xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null) ||
         fail "no window named '$1'"
     WID=${ids%%$'\n'*}
 }
@@ -161,7 +165,7 @@ maximised()
 menu_height()
 {
     local img="$WORK/menu.png" x column y
-    for _ in $(seq 50); do
+    for _ in $(seq $((50 * SLOWER))); do
         window_geometry "$1"
         x=$((WW - 4))
         if import -window "$1" "$img" 2>/dev/null; then
@@ -182,7 +186,7 @@ menu_height()
 wait_settled()
 {
     local last="" now
-    for _ in $(seq 30); do
+    for _ in $(seq $((30 * SLOWER))); do
         window_geometry "$1"
         now="$WX $WY $WW $WH"
         [ "$now" = "$last" ] && return 0
@@ -227,7 +231,7 @@ point_at()
     local X Y SCREEN WINDOW
     eval "$(xdotool getmouselocation --shell)"
     [ "$X" -eq "$1" ] && [ "$Y" -eq "$2" ] && return 0
-    timeout 5 xdotool mousemove --sync "$1" "$2" || fail "the pointer did not move to ($1, $2)"
+    timeout $((5 * SLOWER)) xdotool mousemove --sync "$1" "$2" || fail "the pointer did not move to ($1, $2)"
 }
 
 click_at()
@@ -264,7 +268,7 @@ keys_in()
 {
     local id=$1
     shift
-    timeout 5 xdotool windowactivate --sync "$id" >/dev/null 2>&1 || fail "cannot activate window $id"
+    timeout $((5 * SLOWER)) xdotool windowactivate --sync "$id" >/dev/null 2>&1 || fail "cannot activate window $id"
     xdotool key --clearmodifiers "$@"
 }
 
@@ -276,7 +280,7 @@ app_windows() { xdotool search --onlyvisible --class ql4s-setup 2>/dev/null | so
 wait_new_window()
 {
     local now
-    for _ in $(seq 50); do
+    for _ in $(seq $((50 * SLOWER))); do
         now=$(comm -13 <(echo "$1") <(app_windows))
         if [ -n "$now" ]; then
             WID=${now%%$'\n'*}

@@ -10,6 +10,11 @@
 #   port_write.sh [BASE]   types BASE as the control base address first
 #                          (default: the layout's 300); the writes go to the
 #                          address its jumpers give (2A8 -> 2A0)
+# With E2E_REAL_CARD set the program runs with the real port library: there is
+# no card trace, a "Resources in Use" warning before the question is answered
+# with OK, the closing message is awaited as the box that follows the
+# question, and the caller checks the writes (tests/vm/ reads them off an
+# emulated machine's bus).
 . "$(dirname "$0")/lib.sh"
 base=${1:-}
 missing=""
@@ -72,7 +77,19 @@ wait_gone_list() { [ "$(app_windows)" = "$before" ]; }
 wait_until wait_gone_list 30 || fail "the IRQ list did not close"
 
 click_point "$popup" "$USE_BUTTON"
+if [ -n "${E2E_REAL_CARD:-}" ]; then
+    # The machine's own serial port may sit at one of the addresses: then the
+    # "Resources in Use" warning comes before the question, and OK goes on.
+    wait_until 'visible "Resources in Use" || visible Confirmation' 50 || fail "no question after Use"
+    if visible "Resources in Use"; then
+        wait_window "Resources in Use" 5
+        log "warning: resources in use"
+        keys_in "$WID" Return
+        wait_gone "Resources in Use"
+    fi
+fi
 wait_window Confirmation 5
+question=$WID
 keys_in "$WID" Return
 if [ -n "$missing" ]; then
     wait_window "Resources Not Written" 10
@@ -82,6 +99,23 @@ if [ -n "$missing" ]; then
     [ -z "$(trace_writes)" ] || fail "writes reached the card without port access"
     app_running || fail "the program ended"
     log "error box, nothing written"
+    exit 0
+fi
+if [ -n "${E2E_REAL_CARD:-}" ]; then
+    # A "Confirmation" box other than the question; the error box instead
+    # means a write did not reach the card.
+    closing()
+    {
+        visible "Resources Not Written" && fail "the program reports the resources not written"
+        local ids
+        ids=$(xdotool search --onlyvisible --name '^Confirmation$' 2>/dev/null | grep -vx "$question")
+        [ -n "$ids" ] && WID=${ids%%$'\n'*}
+    }
+    wait_until closing 100 || fail "no closing message after the confirmation"
+    keys_in "$WID" Return
+    wait_gone Confirmation
+    app_running || fail "the program ended"
+    log "closing message after the writes"
     exit 0
 fi
 wait_until '[ "$(trace_writes | wc -l)" -ge 20 ]' 100 || fail "the program did not write 20 times"
