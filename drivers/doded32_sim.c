@@ -18,8 +18,8 @@
  * sequences fail to begin and writes change nothing. The calls are still
  * traced, so a test sees what the program attempted.
  *
- * A write sequence begins at a control base the card's jumpers can set (a
- * multiple of 0x10 up to 0x3F0), as with the real port service; a write of
+ * A write sequence begins only at a control base the real port service
+ * allows (by the same rules, with the DODED32_SIM_IOPORTS list); a write of
  * the sequence that the card cannot take (no port access) fails the
  * sequence. Sequences are not traced.
  *
@@ -164,18 +164,34 @@ void OutPortB(uint32_t port, uint8_t value)
     trace(line, snprintf(line, sizeof line, "out %04X %02X\n", (unsigned)port, (unsigned)value));
 }
 
+/* The whole file a variable names, or NULL. */
+static const char* readList(const char* variable, char* buffer, size_t size)
+{
+    const char* path = getenv(variable);
+    if (!path || !*path)
+        return NULL;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return NULL;
+    size_t total = 0;
+    ssize_t n;
+    while (total + 1 < size && (n = read(fd, buffer + total, size - 1 - total)) > 0)
+        total += (size_t)n;
+    close(fd);
+    buffer[total] = '\0';
+    return buffer;
+}
+
 int BeginPortSequence(uint32_t base)
 {
+    static char list[65536];
     inSequence = 0;
     if (checkAccess() != 0)
         return -1;
-    if (base % 0x10 != 0 || base > 0x3F0) {
-        char reason[sizeof lastError];
-        snprintf(reason, sizeof reason,
-                 "0x%X is not a control base the card's jumpers can set (a multiple of 0x10 "
-                 "from 0x000 to 0x3F0)",
-                 (unsigned)base);
-        setStatus(PORT_REFUSED, reason);
+    char reason[sizeof lastError];
+    if (base > 0xFFFF || portd_check_base(base, readList("DODED32_SIM_IOPORTS", list, sizeof list),
+                                          reason, sizeof reason) != 0) {
+        setStatus(PORT_REFUSED, base > 0xFFFF ? "no such port" : reason);
         return -1;
     }
     inSequence = 1;
@@ -204,24 +220,6 @@ int PortStatus(void)
 const char* PortLastError(void)
 {
     return lastError;
-}
-
-/* The whole file a variable names, or NULL. */
-static const char* readList(const char* variable, char* buffer, size_t size)
-{
-    const char* path = getenv(variable);
-    if (!path || !*path)
-        return NULL;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return NULL;
-    size_t total = 0;
-    ssize_t n;
-    while (total + 1 < size && (n = read(fd, buffer + total, size - 1 - total)) > 0)
-        total += (size_t)n;
-    close(fd);
-    buffer[total] = '\0';
-    return buffer;
 }
 
 const char* PortRangeOwner(uint32_t first, uint32_t last)

@@ -37,6 +37,7 @@
 #define PORTD_IOPORTS "/proc/ioports"
 #endif
 #define PNP_DEVICES "/sys/bus/pnp/devices"
+#define PCI_DEVICES "/sys/bus/pci/devices"
 #define LIST_SIZE 65536
 #define LOCK_WAIT_MS 3000
 
@@ -164,9 +165,60 @@ static void append_pnp_ranges(char* list, size_t size)
     closedir(dir);
 }
 
+/* Adds the I/O ranges of the PCI devices (their resource files: start, end
+ * and flags per line; IORESOURCE_IO is 0x100), named by device and driver,
+ * and the legacy VGA ranges of the display adapter the machine booted with. */
+static void append_pci_ranges(char* list, size_t size)
+{
+    DIR* dir = opendir(PCI_DEVICES);
+    if (!dir)
+        return;
+    size_t used = strlen(list);
+    struct dirent* d;
+    while ((d = readdir(dir)) != NULL) {
+        if (d->d_name[0] == '.' || strlen(d->d_name) > 32)
+            continue;
+        char path[128], link[256], resources[4096], vga[8] = "";
+        const char* driver = "no driver";
+        snprintf(path, sizeof path, PCI_DEVICES "/%s/driver", d->d_name);
+        ssize_t n = readlink(path, link, sizeof link - 1);
+        if (n > 0) {
+            link[n] = '\0';
+            const char* slash = strrchr(link, '/');
+            driver = slash ? slash + 1 : link;
+        }
+        snprintf(path, sizeof path, PCI_DEVICES "/%s/boot_vga", d->d_name);
+        read_file(path, vga, sizeof vga);
+        static const unsigned vgaRanges[2][2] = {{0x3B0, 0x3BB}, {0x3C0, 0x3DF}};
+        for (int i = 0; vga[0] == '1' && i < 2; ++i) {
+            int k = snprintf(list + used, size - used, "%04x-%04x : VGA %s (%s)\n", vgaRanges[i][0],
+                             vgaRanges[i][1], d->d_name, driver);
+            if (k < 0 || (size_t)k >= size - used)
+                break;
+            used += (size_t)k;
+        }
+        snprintf(path, sizeof path, PCI_DEVICES "/%s/resource", d->d_name);
+        read_file(path, resources, sizeof resources);
+        for (const char* line = resources; line && *line;
+             line = strchr(line, '\n'), line = line ? line + 1 : NULL) {
+            unsigned long long first, last, flags;
+            if (sscanf(line, "0x%llx 0x%llx 0x%llx", &first, &last, &flags) != 3 ||
+                !(flags & 0x100) || last == 0 || first > 0xFFFF)
+                continue;
+            int k = snprintf(list + used, size - used, "%04llx-%04llx : PCI %s (%s)\n", first,
+                             last > 0xFFFF ? 0xFFFFull : last, d->d_name, driver);
+            if (k < 0 || (size_t)k >= size - used)
+                break;
+            used += (size_t)k;
+        }
+    }
+    closedir(dir);
+}
+
 /* The kernel's list of port ranges. The kernel shows its addresses only to
- * CAP_SYS_ADMIN, which this service does not have; then the plug-and-play
- * devices' ranges, readable by everyone, stand in for it. */
+ * CAP_SYS_ADMIN, which this service does not have; then the ranges that
+ * everyone can read stand in for it: the plug-and-play devices' and the PCI
+ * devices'. */
 static const char* port_list(void)
 {
     static char list[LIST_SIZE];
@@ -175,6 +227,7 @@ static const char* port_list(void)
     if (!portd_list_has_addresses(list)) {
         list[0] = '\0';
         append_pnp_ranges(list, sizeof list);
+        append_pci_ranges(list, sizeof list);
     }
     return list;
 }

@@ -7,6 +7,10 @@
 
 #define BASE_STEP 0x10u
 #define BASE_MAX 0x3F0u
+/* The ports below this are the system board's on every PC (DMA, interrupt
+ * controllers, timers, keyboard and system control port, RTC, DMA pages,
+ * coprocessor), whether or not a list names them. */
+#define SYSTEM_BOARD_END 0x100u
 
 int portd_check_read(unsigned port, char* reason, size_t size)
 {
@@ -100,6 +104,12 @@ int portd_check_base(unsigned base, const char* ioports, char* reason, size_t si
                  "0x%X is not a control base the card's jumpers can set (a multiple of 0x10 "
                  "from 0x000 to 0x3F0)",
                  base);
+        return -1;
+    }
+    if (base < SYSTEM_BOARD_END) {
+        snprintf(reason, size,
+                 "ports 0x%X and 0x%X belong to the system board (0x000 to 0x0FF on every PC)",
+                 base + 1, base + 2);
         return -1;
     }
     char owner[64];

@@ -30,7 +30,8 @@ struct portd_sequence
 int portd_check_read(unsigned port, char* reason, size_t size);
 
 /* A control base the jumpers can set (a multiple of 0x10 from 0x000 to
- * 0x3F0) whose index and data ports no device in ioports owns. ioports is the
+ * 0x3F0), above the system board's ports (0x000 to 0x0FF), whose index and
+ * data ports no device in ioports owns. ioports is the
  * text of /proc/ioports (or the same format); NULL when no list is known. */
 int portd_check_base(unsigned base, const char* ioports, char* reason, size_t size);
 

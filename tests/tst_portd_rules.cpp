@@ -41,7 +41,11 @@ void TestPortdRules::rules_data()
     QTest::newRow("read of the data port") << "read" << 0x302u << 0u << false << false << "probe";
 
     QTest::newRow("base 300") << "base" << 0x300u << 0u << false << true << "";
-    QTest::newRow("base 000") << "base" << 0x000u << 0u << false << false << "dma1";
+    QTest::newRow("base 000, the system board's")
+        << "base" << 0x000u << 0u << false << false << "system board";
+    QTest::newRow("base 0F0, unlisted part of the system board's")
+        << "base" << 0x0F0u << 0u << false << false << "system board";
+    QTest::newRow("base 100") << "base" << 0x100u << 0u << false << true << "";
     QTest::newRow("base 2F0, next to a serial port")
         << "base" << 0x2F0u << 0u << false << true << "";
     QTest::newRow("base 2A8, not on a jumper step")
@@ -51,9 +55,10 @@ void TestPortdRules::rules_data()
     QTest::newRow("base CF0") << "base" << 0xCF0u << 0u << false << false << "0xCF0";
     QTest::newRow("base 3F0, the floppy's 3F2")
         << "base" << 0x3F0u << 0u << false << false << "(floppy)";
-    QTest::newRow("base 070, the RTC") << "base" << 0x070u << 0u << false << false << "rtc0";
-    QTest::newRow("base 060, the speaker's 61")
-        << "base" << 0x060u << 0u << false << false << "PNP0800:00";
+    QTest::newRow("base 070, the RTC")
+        << "base" << 0x070u << 0u << false << false << "system board";
+    QTest::newRow("base 060, the system control port 61")
+        << "base" << 0x060u << 0u << false << false << "system board";
     QTest::newRow("base 170, innermost entry named")
         << "base" << 0x170u << 0u << false << false << "(ata_piix)";
 

@@ -92,7 +92,8 @@ void TestPortService::refusedBase_data()
     QTest::addColumn<unsigned>("base");
     QTest::addColumn<QString>("reason");
     QTest::newRow("floppy at 3F2") << 0x3F0u << "(floppy)";
-    QTest::newRow("RTC") << 0x070u << "(rtc0)";
+    QTest::newRow("RTC, on the system board") << 0x070u << "system board";
+    QTest::newRow("IDE controller") << 0x170u << "(ata_piix)";
     QTest::newRow("not a jumper step") << 0x2A8u << "multiple of 0x10";
     QTest::newRow("above 16 bits") << 0x10300u << "does not exist";
 }

@@ -266,6 +266,28 @@ scenario_no_capability()
     echo "service ended with the program"
 }
 
+# 6. and 7. The command line writes the same resources, as a member of ql4s
+#    (status 0) and as a user outside it (status 1, the reason on standard
+#    error).
+CONFIG=$QL4S_BUILD/bin/ql4s-config
+config_write_as()
+{
+    local status=0
+    as_user "$1" timeout 60 "$CONFIG" write --yes --base 300 --ports 3F8,2F8,3E8,2E8 --irq 4 \
+        </dev/null 2>&1 || status=$?
+    echo "status $status"
+    return $status
+}
+scenario_config_write() { config_write_as "$MEMBER"; }
+scenario_config_not_in_group()
+{
+    local status=0 out
+    out=$(config_write_as "$OTHER") || status=$?
+    echo "$out"
+    [ $status -eq 1 ] || fail "ql4s-config ended with status $status, not 1"
+    grep -q 'not in the group ql4s' <<<"$out" || fail "ql4s-config did not say why"
+}
+
 log "setting up"
 setup_users || log "cannot add the users"
 install_build || log "cannot install the build"

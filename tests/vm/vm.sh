@@ -35,7 +35,8 @@ SKIP=77
 
 # The guest's scenarios in the order they run; a scenario's marker is its
 # position in this list (from 1).
-SCENARIOS=(port_write not_in_group refused_requests two_writers no_capability)
+SCENARIOS=(port_write not_in_group refused_requests two_writers no_capability config_write
+    config_not_in_group)
 # The marker port: no device of the PC or of QEMU's pc machine decodes it.
 MARK=0x4F0
 # Kernel modules the initramfs loads (with what they depend on) unless the
@@ -366,6 +367,23 @@ check_no_capability()
 {
     say "no_capability: on the bus: $BUS"
     expect_probe "$BUS"
+}
+
+# The command line, as a member of ql4s, writes the same resources: exactly
+# the 20 writes at 0x301/0x302 (it makes no probe).
+check_config_write()
+{
+    say "config_write: on the bus:"
+    sed 's/^/    /' <<<"$BUS"
+    expect_same "$(sequence 300 7F 5F 7D 5D 0 0 0 0 4 0)" "$BUS" "other accesses than the 20 writes"
+}
+
+# The command line for a user outside ql4s: a non-zero status, nothing on the
+# bus.
+check_config_not_in_group()
+{
+    [ -z "$BUS" ] || { echo "$BUS" >&2; fail "a user outside the group reached the ports"; }
+    say "config_not_in_group: nothing on the bus"
 }
 
 case ${1:-} in
