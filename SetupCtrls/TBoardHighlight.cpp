@@ -1,5 +1,6 @@
 #include "TBoardHighlight.h"
 
+#include "Accessibility.h"
 #include "ErrorDisplay.h"
 #include "TBoardImage.h"
 #include "TPopupForm.h"
@@ -105,6 +106,7 @@ QString MakeIdentifier(const QString& title)
 
 TBoardHighlight::TBoardHighlight(QWidget* owner) : QWidget(owner)
 {
+    InstallAccessibleComponents();
     resize(65, 65);
     // Not marked opaque, although a look covers the whole rectangle: Qt cuts
     // opaque children out of their parent's paint, and the board image would
@@ -348,6 +350,13 @@ void TBoardHighlight::Click()
     Pin();
 }
 
+void TBoardHighlight::Present()
+{
+    MouseEnter(false);
+    Click();
+    MouseLeave(false);
+}
+
 void TBoardHighlight::Pin()
 {
     if (m_popup) {
@@ -407,9 +416,12 @@ void TBoardHighlight::ClearEntered()
 void TBoardHighlight::ShowPopup()
 {
     if (m_popup) {
-        // A window shown again after a close starts unpinned.
-        if (m_popup->isHidden())
+        // A window shown again after a close starts unpinned, next to the
+        // picture should the setup window have moved meanwhile.
+        if (m_popup->isHidden()) {
             m_pinned = false;
+            m_popup->FollowBoardImage();
+        }
         m_popup->show();
         m_popup->raise();
         m_popup->activateWindow();

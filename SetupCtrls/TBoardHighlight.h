@@ -81,6 +81,8 @@ public:
     void MouseLeave(bool forwarded);
     // The platform's click: OnClick, then Pin.
     void Click();
+    // As if pointed at and clicked: the pop-up opens pinned and focused.
+    void Present();
 
     void Pin();
     void PinAndFocus();

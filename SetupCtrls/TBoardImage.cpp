@@ -48,6 +48,7 @@ TBoardImage::TBoardImage(QWidget* owner) : QWidget(owner)
     // colour, the button face.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    watchParent();
 }
 
 void TBoardImage::SetStretch(bool value)
@@ -143,6 +144,30 @@ void TBoardImage::pictureChanged()
         update();
 }
 
+// The image centres itself when it paints, but an image that a shrinking
+// parent leaves wholly outside its area (a window restored from maximised on
+// a wide screen) is never painted there and would never come back; so it
+// also centres itself whenever its parent changes size.
+void TBoardImage::watchParent()
+{
+    if (m_watchedParent == parentWidget())
+        return;
+    if (m_watchedParent)
+        m_watchedParent->removeEventFilter(this);
+    m_watchedParent = parentWidget();
+    if (m_watchedParent)
+        m_watchedParent->installEventFilter(this);
+}
+
+bool TBoardImage::eventFilter(QObject* watched, QEvent* e)
+{
+    // Before the first paint the image still stands where it was laid out,
+    // which that paint records as its origin.
+    if (watched == m_watchedParent && e->type() == QEvent::Resize && m_originRecorded)
+        Guarded([&] { centreOnParent(); });
+    return QWidget::eventFilter(watched, e);
+}
+
 void TBoardImage::centreOnParent()
 {
     if (!m_centerOnForm || !parentWidget())
@@ -207,13 +232,12 @@ bool TBoardImage::event(QEvent* e)
 {
     if (e->type() == WM_SHOWFIRSTHIGHLIGHT) {
         Guarded([&] {
-            if (m_first) {
-                m_first->MouseEnter(false);
-                m_first->Click();
-                m_first->MouseLeave(false);
-            }
+            if (m_first)
+                m_first->Present();
         });
         return true;
     }
+    if (e->type() == QEvent::ParentChange)
+        watchParent();
     return QWidget::event(e);
 }

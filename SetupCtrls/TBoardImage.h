@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -80,9 +81,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void pictureChanged();
+    void watchParent();
     void centreOnParent();
     void drawPicture(QPainter& painter, const QRect& clip);
     const QImage& scaledPicture(const QSize& size);
@@ -98,6 +101,7 @@ private:
     bool m_centerOnForm = true;
     bool m_originRecorded = false;
     TBoardHighlight* m_first = nullptr;
+    QPointer<QWidget> m_watchedParent;
     int m_originLeft = 0;
     int m_originTop = 0;
 

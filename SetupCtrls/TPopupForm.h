@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QEvent>
+#include <QList>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -43,14 +45,28 @@ public:
     // and creates its children. Runs once, right after construction.
     void Build(TRadioPanel* panel);
 
+    // A hidden window shown again stands where it was, unless the board image
+    // has moved on the screen since: then it is placed anew next to it.
+    void FollowBoardImage();
+
     // The frame the platform draws around the client area, as far as it is
     // known for this window.
     QMargins FrameMargins() const;
 
-    // Where a window with outer rectangle `outer` goes so that it stays on a
-    // screen of the given size: moved to 0 when left of or above it, moved
-    // back to end at its right or bottom edge when it reaches past it.
-    static QPoint KeepOnScreen(const QRect& outer, const QSize& screen);
+    // Where a window with outer rectangle `outer` goes so that it stays in
+    // the screen area `area`: moved to the area's left or top edge when it
+    // starts before it, moved back to end at its right or bottom edge when it
+    // reaches past it.
+    static QPoint KeepOnScreen(const QRect& outer, const QRect& area);
+    // Of the screens' available areas, the one of the screen that `rect` is
+    // on: the area holding its centre, else the one it overlaps most, else
+    // the first; an empty rectangle when there are none.
+    static QRect ScreenAreaOf(const QRect& rect, const QList<QRect>& areas);
+    // Where a pop-up of outer size `outer` goes: `offset` from the top left
+    // corner of the board image, whose rectangle on the screen is `board`,
+    // and kept on the screen the board image is on.
+    static QPoint PlaceNextTo(const QRect& board, QPoint offset, QSize outer,
+                              const QList<QRect>& areas);
 
     QStatusBar* PopupStatus = nullptr;
     QPushButton* PreviousButton = nullptr;
@@ -66,12 +82,32 @@ public:
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
 private:
-    void createChildren(int memoHeight);
+    void createChildren();
+    void layoutChildren();
+    void fitToFrame();
+    void frameMayHaveChanged();
+    void place();
     void activationChanged(QEvent::Type type);
 
     TBoardHighlight* m_highlight;
     bool m_closeOnLeave = false;
+    int m_memoHeight = 0;
+    // The size the window is built for: with a panel a client size, without
+    // one an outer size; the frame turns either into the other.
+    QSize m_builtSize;
+    bool m_builtSizeIsOuter = false;
+    // The frame the sizes and the place were last worked out with, and the
+    // watch for the frame of a window shown before it was framed.
+    QMargins m_frame;
+    QTimer m_frameWatch;
+    int m_frameWatchTicks = 0;
+    int m_frameSteadyTicks = 0;
+    // The window's offset from the board image's top left corner, and where
+    // the board image was on the screen when the window was last placed.
+    QPoint m_offset;
+    QPoint m_placedAtBoard;
 };

@@ -317,6 +317,7 @@ void TSetupSupporter::buildHelpForm(QWidget* main)
     auto* rich = new QTextEdit(f);
     f->HelpRich = rich;
     rich->setObjectName(QStringLiteral("HelpRich"));
+    rich->setAccessibleName(QStringLiteral("Instructions"));
     rich->setGeometry(0, 24, kMemoWidth, 73);
     rich->setReadOnly(true);
     rich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -363,6 +364,7 @@ void TSetupSupporter::buildTechForm(QWidget* main)
 
     auto* memo = makeMemo<QPlainTextEdit>(f, "TechMemo");
     f->TechMemo = memo;
+    memo->setAccessibleName(QStringLiteral("Technical support"));
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setPlainText(SupportText());
 
@@ -396,6 +398,7 @@ void TSetupSupporter::buildInstalledCards(QWidget* main)
 
     auto* memo = makeMemo<QPlainTextEdit>(f, "PCIMemo");
     f->PCIMemo = memo;
+    memo->setAccessibleName(QStringLiteral("Installed cards"));
     memo->setFont(makeFont("Tahoma", 10, true));
 
     auto* close = new QPushButton(QStringLiteral("Close"), f);

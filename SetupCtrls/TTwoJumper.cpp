@@ -1,8 +1,10 @@
 #include "TTwoJumper.h"
 
+#include "Accessibility.h"
 #include "ErrorDisplay.h"
 #include "TRadioPanel.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -82,6 +84,7 @@ bool isVertical(TOrientationType o)
 TTwoJumper::TTwoJumper(QWidget* owner)
     : QWidget(owner), m_face(34, 18, QImage::Format_RGB32), m_drawing(34, 18, QImage::Format_RGB32)
 {
+    InstallAccessibleComponents();
     resize(34, 18);
 }
 
@@ -93,6 +96,14 @@ void TTwoJumper::SetClosed(bool value)
         return;
     m_closed = value;
     update();
+    // A screen reader tells the jumper's new state, also when the program
+    // redraws the jumpers for a typed address.
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent e(this, changed);
+        QAccessible::updateAccessibility(&e);
+    }
 }
 
 void TTwoJumper::SetBaseColor(TColor value)

@@ -5,6 +5,10 @@
 //
 //   bench_startup [rounds]     (default 11)
 //
+// With BENCH_BEFORE_DIR naming the build folder of an earlier version, its
+// program runs in the same rounds as "setup (before)", for a before and after
+// comparison in one run.
+//
 // Each program reports, on its standard output, when its first paint reached
 // the screen (milliseconds since this launcher started it) and its peak
 // resident memory then; the setup program also when its help window did.
@@ -127,7 +131,7 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     const std::string bin = BENCH_BIN_DIR;
-    const std::vector<Program> programs = {
+    std::vector<Program> programs = {
         {"bare (QImage)", bin + "/bench_bare_qimage", {}, ""},
         {"bare (DecodeJpeg)", bin + "/bench_bare_decodejpeg", {}, ""},
         // Not a baseline: the bare program with a menu bar and a line of
@@ -143,6 +147,12 @@ int main(int argc, char** argv)
          {"LD_LIBRARY_PATH=" BENCH_DRY_LIB_DIR},
          ""},
     };
+    const char* before = std::getenv("BENCH_BEFORE_DIR");
+    if (before && *before)
+        programs.push_back({"setup (before)",
+                            std::string(before) + "/bin/bench_startup_setup",
+                            {"LD_LIBRARY_PATH=" + std::string(before) + "/lib/sim"},
+                            ""});
     // Warm the file cache once so the first round is not the odd one out.
     for (const Program& p : programs) {
         Figures ignored;
@@ -171,7 +181,7 @@ int main(int argc, char** argv)
         return median(samples[prog][key]);
     };
     for (const Program& p : programs) {
-        if (p.name != "setup") {
+        if (p.name.rfind("setup", 0) != 0) {
             std::printf("%-20s %16.1f %16s %14.1f %14s\n", p.name.c_str(),
                         med(p.name, "first_paint_ms"), "-",
                         med(p.name, "first_paint_rss_kb") / 1024.0, "-");
@@ -201,7 +211,10 @@ int main(int argc, char** argv)
     }
     // Ratios per round (setup against the bare program started in the same
     // round), then their median.
-    for (const char* bare : {"bare (QImage)", "bare (DecodeJpeg)", "bare+text (DJ)"}) {
+    std::vector<std::string> baselines = {"bare (QImage)", "bare (DecodeJpeg)", "bare+text (DJ)"};
+    if (samples.count("setup (before)"))
+        baselines.insert(baselines.begin(), "setup (before)");
+    for (const std::string& bare : baselines) {
         auto ratio = [&](const std::string& key, const std::string& bareKey) {
             const auto& a = samples["setup"][key];
             const auto& b = samples[bare][bareKey];
@@ -211,11 +224,15 @@ int main(int argc, char** argv)
                     r.push_back(a[i] / b[i]);
             return median(r);
         };
+        // Against the earlier setup program the help window compares with its
+        // help window; against a bare program, with its first paint.
+        const bool setupToo = bare.rfind("setup", 0) == 0;
+        const char* helpKey = setupToo ? "help_shown_ms" : "first_paint_ms";
+        const char* helpRss = setupToo ? "help_shown_rss_kb" : "first_paint_rss_kb";
         std::printf("setup / %-18s first paint %.3f x, help shown %.3f x, peak RSS at help "
                     "shown %.3f x (at first paint %.3f x)\n",
-                    bare, ratio("first_paint_ms", "first_paint_ms"),
-                    ratio("help_shown_ms", "first_paint_ms"),
-                    ratio("help_shown_rss_kb", "first_paint_rss_kb"),
+                    bare.c_str(), ratio("first_paint_ms", "first_paint_ms"),
+                    ratio("help_shown_ms", helpKey), ratio("help_shown_rss_kb", helpRss),
                     ratio("first_paint_rss_kb", "first_paint_rss_kb"));
     }
     return 0;

@@ -4,6 +4,10 @@
 #
 #   bench/run.sh [runs]        (default 7; build first, e.g. scripts/build.sh)
 #
+# BEFORE=<commit> also builds that commit's start-up program (from git
+# archive, in a temporary folder) and runs it in the same rounds as
+# "setup (before)": start-up before and after a change, side by side.
+#
 # Start-up (bench_startup) runs offscreen and on an X server (Xvfb with
 # openbox, like a desktop); the in-process figures (bench_ui) offscreen, and
 # the pop-up and repaint ones once more on the X server.
@@ -13,6 +17,15 @@ BUILD=${BUILD_DIR:-build}
 RUNS=${1:-7}
 BIN=$PWD/$BUILD/bin
 export DBUS_SESSION_BUS_ADDRESS=disabled:
+
+if [ -n "${BEFORE:-}" ]; then
+    before=$(mktemp -d)
+    trap 'rm -rf "$before"' EXIT
+    git archive "$BEFORE" | tar -x -C "$before"
+    cmake -S "$before" -B "$before/build" -G Ninja >/dev/null
+    cmake --build "$before/build" -j2 --target bench_startup_setup DODED32_sim >/dev/null
+    export BENCH_BEFORE_DIR=$before/build
+fi
 
 # Runs a command on a fresh X server with a window manager.
 on_x()

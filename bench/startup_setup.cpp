@@ -2,13 +2,18 @@
 // when the setup window's first paint and the help window have reached the
 // screen, and the peak resident memory then.
 #include "Application.h"
+#include "DisplayGuard.h"
 #include "Fonts.h"
+#include "SessionPlatform.h"
 #include "StartupProbe.h"
 #include "template.h"
 
 int main(int argc, char** argv)
 {
+    ChoosePlatformForSession(argc, argv);
+    TDisplayGuard guard("bench_startup_setup");
     TApplication app(argc, argv);
+    guard.Release();
     ReportStep("step_app");
     StartupProbe probe({{QStringLiteral("BoardImage1"), QStringLiteral("first_paint")},
                         {QStringLiteral("HelpForm"), QStringLiteral("help_shown")}});

@@ -3,6 +3,17 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+bool AllScreensAtOneX()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::all_of(screens.cbegin(), screens.cend(),
+                       [](const QScreen* s) { return s->devicePixelRatio() == 1.0; });
+}
 
 void RegisterDesignFonts()
 {
@@ -11,8 +22,11 @@ void RegisterDesignFonts()
         return;
     done = true;
     const QDir dir(QStringLiteral("/usr/share/wine/fonts"));
-    for (const char* file : {"ms_sans_serif.ttf", "tahoma.ttf", "tahomabd.ttf"}) {
-        const QString path = dir.filePath(QLatin1String(file));
+    QStringList files = {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")};
+    if (AllScreensAtOneX())
+        files.prepend(QStringLiteral("ms_sans_serif.ttf"));
+    for (const QString& file : files) {
+        const QString path = dir.filePath(file);
         if (QFile::exists(path))
             QFontDatabase::addApplicationFont(path);
     }

@@ -18,12 +18,16 @@ cd "$(dirname "$0")/.."
 # desktop entry and the metainfo; librsvg2-bin renders the icon sizes;
 # debhelper builds the Debian package and lintian checks it; adduser and
 # qt6-qpa-plugins are what the package depends on besides its libraries;
-# qemu-system-x86 and busybox-static boot the guest of the real-kernel tests
-# (tests/vm/), which download their kernel package themselves.
+# weston with xwayland and Qt's Wayland plugin make the Wayland session of
+# the end-to-end tests (without the plugin Qt could not choose Wayland);
+# dbus-daemon, at-spi2-core and python3-pyatspi read the program as a screen
+# reader does; qemu-system-x86 and busybox-static boot the guest of the
+# real-kernel tests (tests/vm/), which download their kernel package themselves.
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           libjpeg-dev fonts-wine xvfb xauth xdotool openbox imagemagick x11-utils xclip
           desktop-file-utils appstream librsvg2-bin debhelper lintian adduser qt6-qpa-plugins
           libcap2-bin clang libclang-rt-14-dev libbenchmark-dev libgtest-dev
+          weston xwayland qt6-wayland dbus-daemon at-spi2-core python3-pyatspi
           qemu-system-x86 busybox-static)
 
 missing=()

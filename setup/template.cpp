@@ -26,6 +26,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     createPortLayout();
     createMenuAndSupporter();
     resolveReferences();
+    nameControls();
 
     FormCreate(this);
 }

@@ -123,6 +123,7 @@ private:
     void createPortLayout();       // layout/ports.cpp
     void createMenuAndSupporter(); // layout/window.cpp
     void resolveReferences();      // layout/board.cpp
+    void nameControls();           // layout/accessible.cpp
 
     QWidget* m_client = nullptr;
     bool m_writingPorts = false; // a port resource write sequence is running

@@ -29,6 +29,7 @@ private slots:
     void settersRunTheHandlerOnlyOnChange();
     void centresOnParent_data();
     void centresOnParent();
+    void followsAWindowThatShrinksPastIt();
 };
 
 namespace {
@@ -357,6 +358,35 @@ void TestBoardImage::centresOnParent()
     QCOMPARE(img->OriginLeft(), 13);
     QCOMPARE(img->OriginTop(), 17);
     QTRY_VERIFY2(screenShowsPicture(window.get(), img, &why), qPrintable(why));
+}
+
+// A window restored from maximised on a wide screen shrinks so far that the
+// image, centred on the large window, lies wholly outside the small one. An
+// image that centres itself only when it paints is never painted there, so
+// it would never come back: the photograph vanishes.
+void TestBoardImage::followsAWindowThatShrinksPastIt()
+{
+    auto form = std::make_unique<QMainWindow>();
+    auto* holder = new QWidget(form.get());
+    form->setCentralWidget(holder);
+    auto* img = new TBoardImage(holder);
+    img->SetAutoSize(false);
+    img->setGeometry(195, 133, 400, 400);
+    img->SetPictureImage(gridPicture());
+    img->SetStretch(true);
+    form->resize(3000, 700);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTRY_VERIFY(img->x() > 1200);
+
+    form->resize(804, 589);
+    const QSize outer = form->frameGeometry().size();
+    const QPoint centred((outer.width() - 400) / 2, (outer.height() - 400) / 2);
+    QTRY_COMPARE(img->pos(), centred);
+    QString why;
+    QTRY_VERIFY2(screenShowsPicture(form.get(), img, &why), qPrintable(why));
+    QCOMPARE(img->OriginLeft(), 195);
+    QCOMPARE(img->OriginTop(), 133);
 }
 
 int main(int argc, char** argv)

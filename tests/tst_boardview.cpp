@@ -230,11 +230,11 @@ void TestBoardView::hoveringPortResourcesShowsItsPanel()
     QCOMPARE(popup->StatusMemo->height(), 124);
     QVERIFY(form->COMBasePanel->isVisible());
     TBoardImage* image = form->BoardImage1;
-    const QPoint laidOut(image->x() - (image->OriginLeft() - 536),
-                         image->y() - (image->OriginTop() - 8));
+    const QPoint laidOut =
+        image->mapToGlobal(QPoint(536 - image->OriginLeft(), 8 - image->OriginTop()));
     const QRect outer = popup->frameGeometry();
     QCOMPARE(outer.topLeft(), TPopupForm::KeepOnScreen(QRect(laidOut, outer.size()),
-                                                       popup->screen()->geometry().size()));
+                                                       image->screen()->availableGeometry()));
     QCursor::setPos(799, 799);
     QTRY_VERIFY(!popup->isVisible());
 }

@@ -1,6 +1,7 @@
 #include "SetupCtrls.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -89,12 +90,16 @@ private slots:
     void enlargingMovesTheChildrenByTheirAnchors();
     void keepOnScreen_data();
     void keepOnScreen();
+    void placeNextTo_data();
+    void placeNextTo();
     void placement_data();
     void placement();
     void panelTakenInOnce();
     void hoverOpensAndLeavingCloses();
     void leavingIntoTheWindowPinsUntilThePointerLeavesIt();
     void clickPinsAndDoneCloses();
+    void escapeClosesAsDoneDoes_data();
+    void escapeClosesAsDoneDoes();
     void activationDrivesGlowAndBright();
     void windowLookUp_data();
     void windowLookUp();
@@ -237,42 +242,125 @@ void TestPopup::enlargingMovesTheChildrenByTheirAnchors()
 void TestPopup::keepOnScreen_data()
 {
     QTest::addColumn<QRect>("outer");
+    QTest::addColumn<QRect>("area");
     QTest::addColumn<QPoint>("expected");
     const QSize s(194, 141);
-    QTest::newRow("inside") << QRect(QPoint(100, 200), s) << QPoint(100, 200);
-    QTest::newRow("left of the screen") << QRect(QPoint(-30, 200), s) << QPoint(0, 200);
-    QTest::newRow("above the screen") << QRect(QPoint(100, -5), s) << QPoint(100, 0);
-    QTest::newRow("past the right edge") << QRect(QPoint(700, 200), s) << QPoint(606, 200);
-    QTest::newRow("past the bottom edge") << QRect(QPoint(100, 700), s) << QPoint(100, 659);
-    QTest::newRow("ending exactly at the edges") << QRect(QPoint(606, 659), s) << QPoint(606, 659);
-    QTest::newRow("wider than the screen") << QRect(100, 0, 900, 100) << QPoint(-100, 0);
-    QTest::newRow("wider and left of the screen") << QRect(-50, 0, 900, 100) << QPoint(0, 0);
+    const QRect screen(0, 0, 800, 800);
+    QTest::newRow("inside") << QRect(QPoint(100, 200), s) << screen << QPoint(100, 200);
+    QTest::newRow("left of the screen") << QRect(QPoint(-30, 200), s) << screen << QPoint(0, 200);
+    QTest::newRow("above the screen") << QRect(QPoint(100, -5), s) << screen << QPoint(100, 0);
+    QTest::newRow("past the right edge")
+        << QRect(QPoint(700, 200), s) << screen << QPoint(606, 200);
+    QTest::newRow("past the bottom edge")
+        << QRect(QPoint(100, 700), s) << screen << QPoint(100, 659);
+    QTest::newRow("ending exactly at the edges")
+        << QRect(QPoint(606, 659), s) << screen << QPoint(606, 659);
+    QTest::newRow("wider than the screen") << QRect(100, 0, 900, 100) << screen << QPoint(-100, 0);
+    QTest::newRow("wider and left of the screen")
+        << QRect(-50, 0, 900, 100) << screen << QPoint(0, 0);
+    // A screen right of another, its work area below a 30-pixel top panel.
+    const QRect right(1920, 30, 1280, 994);
+    QTest::newRow("other screen: before its left edge")
+        << QRect(QPoint(1900, 200), s) << right << QPoint(1920, 200);
+    QTest::newRow("other screen: under its top panel")
+        << QRect(QPoint(2000, 10), s) << right << QPoint(2000, 30);
+    QTest::newRow("other screen: past its right edge")
+        << QRect(QPoint(3100, 200), s) << right << QPoint(3006, 200);
+    QTest::newRow("other screen: past its bottom edge")
+        << QRect(QPoint(2000, 900), s) << right << QPoint(2000, 883);
 }
 
 void TestPopup::keepOnScreen()
 {
     QFETCH(QRect, outer);
+    QFETCH(QRect, area);
     QFETCH(QPoint, expected);
-    QCOMPARE(TPopupForm::KeepOnScreen(outer, QSize(800, 800)), expected);
+    QCOMPARE(TPopupForm::KeepOnScreen(outer, area), expected);
+}
+
+// The pop-up opens at its offset from where the board image is on the
+// screen, and stays on the screen the image is on. Taken as coordinates on
+// the screen, the image's place in its window put the pop-ups far from a
+// window away from the screen's origin, or on another monitor.
+void TestPopup::placeNextTo_data()
+{
+    QTest::addColumn<QList<QRect>>("areas"); // the screens' work areas
+    QTest::addColumn<QRect>("board");        // the board image on the screen
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("expected");
+    // One screen with a 30-pixel task bar at the bottom; a wide one; two side
+    // by side, the right one with a task bar of 40 pixels.
+    const QList<QRect> one = {QRect(0, 0, 1920, 1050)};
+    const QList<QRect> wide = {QRect(0, 0, 3840, 1080)};
+    const QList<QRect> two = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1920, 1040)};
+    // The control base address panel: laid out at (0, 472), the image at
+    // (195, 133); the port resources panel at (536, 8).
+    const QPoint base(-195, 339);
+    const QPoint ports(341, -125);
+    const QSize small(194, 150);
+    const QSize large(267, 370);
+    auto board = [](int x, int y) { return QRect(x, y, 400, 400); };
+
+    QTest::newRow("maximised at the screen's origin")
+        << one << board(760, 325) << base << small << QPoint(565, 664);
+    QTest::newRow("moved to the right half of a wide screen")
+        << wide << board(2900, 400) << base << small << QPoint(2705, 739);
+    QTest::newRow("near the left edge: kept on the screen")
+        << one << board(100, 152) << base << small << QPoint(0, 491);
+    QTest::newRow("low down: kept above the task bar")
+        << one << board(202, 700) << base << small << QPoint(7, 900);
+    QTest::newRow("high up: kept below the screen's top")
+        << one << board(900, 50) << ports << large << QPoint(1241, 0);
+    QTest::newRow("right screen of two")
+        << two << board(2500, 300) << base << small << QPoint(2305, 639);
+    QTest::newRow("right screen: not onto the left one")
+        << two << board(2000, 300) << base << small << QPoint(1920, 639);
+    QTest::newRow("right screen: above its own task bar")
+        << two << board(2500, 600) << base << small << QPoint(2305, 890);
+    QTest::newRow("left screen: not onto the right one")
+        << two << board(1400, 300) << ports << large << QPoint(1653, 175);
+    QTest::newRow("image across both screens: its centre decides")
+        << two << board(1800, 300) << base << small << QPoint(1920, 639);
+    QTest::newRow("image partly off every screen: the one it overlaps most")
+        << one << board(500, 900) << base << small << QPoint(305, 900);
+    QTest::newRow("no screen known: as computed")
+        << QList<QRect>() << board(500, 900) << base << small << QPoint(305, 1239);
+}
+
+void TestPopup::placeNextTo()
+{
+    QFETCH(QList<QRect>, areas);
+    QFETCH(QRect, board);
+    QFETCH(QPoint, offset);
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, expected);
+    QCOMPARE(TPopupForm::PlaceNextTo(board, offset, outer, areas), expected);
 }
 
 // The window stands where the panel was laid out, shifted as far as the
-// board image moved since its first paint; without a panel below the image.
+// board image moved since its first paint, taken from where the image is on
+// the screen; without a panel below the image.
 void TestPopup::placement_data()
 {
     QTest::addColumn<QRect>("panelBounds");
-    QTest::addColumn<QPoint>("expected");
+    QTest::addColumn<QPoint>("windowPos");
+    QTest::addColumn<QPoint>("fromImage"); // the window's offset from the image
     QTest::newRow("panel position plus the image's move")
-        << QRect(400, 300, 233, 81) << QPoint(430, 340);
-    QTest::newRow("no panel: 38 below the image") << QRect() << QPoint(30, 40 + 200 + 38);
-    QTest::newRow("kept on screen") << QRect(700, 300, 233, 81) << QPoint(800 - 237, 340);
+        << QRect(250, 150, 233, 81) << QPoint(0, 0) << QPoint(250, 150);
+    QTest::newRow("host window away from the screen's origin")
+        << QRect(250, 150, 233, 81) << QPoint(120, 90) << QPoint(250, 150);
+    QTest::newRow("no panel: 38 below the image")
+        << QRect() << QPoint(120, 90) << QPoint(0, 200 + 38);
 }
 
 void TestPopup::placement()
 {
     QFETCH(QRect, panelBounds);
-    QFETCH(QPoint, expected);
+    QFETCH(QPoint, windowPos);
+    QFETCH(QPoint, fromImage);
     Host host;
+    host.window->move(windowPos);
     TBoardHighlight* h =
         host.add("&Place", panelBounds.isEmpty() ? nullptr : host.panel(panelBounds));
     QVERIFY(host.show(h));
@@ -280,7 +368,18 @@ void TestPopup::placement()
     h->MouseEnter(false);
     QVERIFY(h->Popup());
     QVERIFY(QTest::qWaitForWindowExposed(h->Popup()));
-    QCOMPARE(h->Popup()->frameGeometry().topLeft(), expected);
+    QCOMPARE(h->Popup()->frameGeometry().topLeft(),
+             host.image->mapToGlobal(QPoint(0, 0)) + fromImage);
+
+    // Shown again after the host window moved, it follows the image.
+    h->Popup()->close();
+    h->MouseLeave(false);
+    host.window->move(windowPos + QPoint(50, 20));
+    QTRY_COMPARE(host.window->pos(), windowPos + QPoint(50, 20));
+    h->MouseEnter(false);
+    QVERIFY(h->Popup()->isVisible());
+    QCOMPARE(h->Popup()->frameGeometry().topLeft(),
+             host.image->mapToGlobal(QPoint(0, 0)) + fromImage);
 }
 
 // The panel moves into the window once, with its final anchors applied only
@@ -395,6 +494,41 @@ void TestPopup::clickPinsAndDoneCloses()
     QCursor::setPos(centreOf(h));
     QTRY_VERIFY(popup->isVisible());
     QVERIFY(!h->Pinned());
+}
+
+// Escape closes the window from wherever the focus is in it, pinned or not,
+// as Done does; a key a control takes for itself does not reach the window.
+void TestPopup::escapeClosesAsDoneDoes_data()
+{
+    QTest::addColumn<bool>("withPanel");
+    QTest::newRow("focus in the panel's edit") << true;
+    QTest::newRow("no panel: focus on Done") << false;
+}
+
+void TestPopup::escapeClosesAsDoneDoes()
+{
+    QFETCH(bool, withPanel);
+    Host host;
+    TRadioPanel* panel = withPanel ? host.panel(QRect(400, 300, 233, 81)) : nullptr;
+    QLineEdit* edit = panel ? new QLineEdit(QStringLiteral("300"), panel) : nullptr;
+    TBoardHighlight* h = host.add("&Escape", panel);
+    QVERIFY(host.show(h));
+    h->MouseEnter(false);
+    h->Click();
+    TPopupForm* popup = h->Popup();
+    QTRY_COMPARE(QApplication::activeWindow(), popup);
+    QWidget* focus = popup->focusWidget();
+    QCOMPARE(focus, edit ? static_cast<QWidget*>(edit) : popup->DoneButton);
+
+    QTest::keyClick(focus, Qt::Key_A);
+    QVERIFY(popup->isVisible());
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(!popup->isVisible());
+    QVERIFY(!h->Entered());
+    QTRY_VERIFY(!h->PopupActive());
+    QCOMPARE(h->CurrentLook(), h->DimImage());
+    if (edit)
+        QCOMPARE(edit->text(), QStringLiteral("300a"));
 }
 
 // Glow while the window is active, Bright while it is open behind another

@@ -36,7 +36,14 @@ declare -A RING=(
 
 log() { echo "[$SCENARIO] $*"; }
 
-shot() { import -window root "$E2E_OUT/$SCENARIO-$1.png" 2>/dev/null || true; }
+# The X display whose screen the pointer moves on and the screenshots show:
+# the program's own, unless it runs nested in a compositor on this one.
+SCREEN_DISPLAY=$DISPLAY
+
+shot() { DISPLAY=$SCREEN_DISPLAY import -window root "$E2E_OUT/$SCENARIO-$1.png" 2>/dev/null || true; }
+
+# A screenshot of a moment worth looking at, kept when E2E_SHOTS is set.
+keep_shot() { [ -z "${E2E_SHOTS:-}" ] || shot "$1"; }
 
 fail()
 {
@@ -96,12 +103,16 @@ start_wm()
 }
 
 # Starts the program against the simulated card; arguments are extra
-# environment assignments (DODED32_SIM_DRIVER=missing).
+# environment assignments (DODED32_SIM_DRIVER=missing). The platform is xcb,
+# unless APP_CHOOSES_PLATFORM is set: then QT_QPA_PLATFORM is unset and the
+# program chooses.
 start_app()
 {
     mkdir -p -m 0700 "$WORK/xdg"
-    env LD_LIBRARY_PATH="$QL4S_SIMLIB" DODED32_SIM_TRACE="$TRACE" \
-        DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=xcb \
+    local platform=(QT_QPA_PLATFORM=xcb)
+    [ -z "${APP_CHOOSES_PLATFORM:-}" ] || platform=(-u QT_QPA_PLATFORM)
+    env "${platform[@]}" LD_LIBRARY_PATH="$QL4S_SIMLIB" DODED32_SIM_TRACE="$TRACE" \
+        DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR="$WORK/xdg" \
         "$@" "$QL4S_BIN" >"$APP_LOG" 2>&1 &
     APP_PID=$!
 }
@@ -147,6 +158,29 @@ window_geometry()
     local extents
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
     IFS=, read -r FL FR FT FB <<<"${extents:-0,0,0,0}"
+    [ -n "$extents" ] || frame_by_ancestor "$1"
+}
+
+# A window manager that does not publish the frame (weston's XWayland one):
+# the frame is the window's top ancestor below the root window, as Qt takes
+# it then.
+frame_by_ancestor()
+{
+    local root id=$1 parent
+    root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+    while parent=$(xwininfo -tree -id "$id" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+        [ -n "$parent" ] && [ "$parent" != "$root" ]; do
+        id=$parent
+    done
+    [ "$id" = "$1" ] && return 0
+    local PX PY PW PH
+    eval "$(xwininfo -id "$id" | awk '
+        /Absolute upper-left X:/ { print "PX=" $4 }
+        /Absolute upper-left Y:/ { print "PY=" $4 }
+        /^  Width:/ { print "PW=" $2 }
+        /^  Height:/ { print "PH=" $2 }')"
+    FL=$((WX - PX)) FT=$((WY - PY))
+    FR=$((PX + PW - WX - WW)) FB=$((PY + PH - WY - WH))
 }
 
 maximised()
@@ -181,6 +215,26 @@ menu_height()
     fail "no menu bar found in window $1"
 }
 
+# Share of non-white pixels, in per cent, in a strip of a screenshot:
+# file l t w h.
+ink()
+{
+    convert "$1" -crop "${4}x${5}+$2+$3" +repage -fill black +opaque white \
+        -colorspace gray -format '%[fx:round(100*(1-mean))]' info:
+}
+
+# Whether the screen shows the photograph in the board image at ($1, $2):
+# each edge row and column of the 400 x 400 box is mostly picture.
+picture_at()
+{
+    import -window root "$WORK/screen.png" 2>/dev/null || return 1
+    local strip
+    for strip in "$1 $2 1 400" "$(($1 + 399)) $2 1 400" "$1 $2 400 1" "$1 $(($2 + 399)) 400 1"; do
+        # shellcheck disable=SC2086
+        [ "$(ink "$WORK/screen.png" $strip)" -ge 50 ] || return 1
+    done
+}
+
 # Waits until a window has stopped moving and resizing (the program and the
 # window manager may place it after it is mapped).
 wait_settled()
@@ -205,12 +259,65 @@ board_origin()
     wait_window Setup
     local setup=$WID
     wait_until "maximised $setup" 50 || fail "the setup window is not maximised"
-    wait_settled "$setup"
-    menu_height "$setup"
-    window_geometry "$setup"
+    board_in "$setup"
+}
+
+# The same for the setup window $1 as it stands, maximised or not.
+board_in()
+{
+    wait_settled "$1"
+    menu_height "$1"
+    window_geometry "$1"
     local outer_w=$((WW + FL + FR)) outer_h=$((WH + FT + FB))
     BX=$((WX + (outer_w - BOARD_SIZE) / 2))
     BY=$((WY + MENU_H + (outer_h - BOARD_SIZE) / 2))
+}
+
+# Each ring's pop-up: its caption, the top left corner of its outer frame
+# relative to the board image (its panel's place in the layout less the
+# image's, 195, 133), and its client size before the outer minimum of
+# 194 x 122 applies (panel width; panel height + memo height + 51).
+declare -A CAPTION=(
+    [BaseHighlight]="Control Base Address"
+    [ClockHighlight]="Baud Clock Rate"
+    [COMHighlight]="Serial Connector #1"
+    [DFHighlight]="Port Disable"
+    [COMBaseHighlight]="Port Resources"
+)
+declare -A POPUP=(
+    [BaseHighlight]="-195 339 185 230"
+    [ClockHighlight]="253 371 233 190"
+    [COMHighlight]="-283 195 273 118"
+    [DFHighlight]="29 371 185 190"
+    [COMBaseHighlight]="341 -125 265 344"
+)
+
+# Checks that the pop-up window $2 of ring $1 stands at its place next to the
+# board image (needs BX BY; a place past the screen's edges is not checked
+# here) and has its size: the outer minimum applies to the outer size, frame
+# included.
+check_popup()
+{
+    check_popup_place "$1" "$2"
+    local dx dy cw ch
+    read -r dx dy cw ch <<<"${POPUP[$1]}"
+    local min_w=$((194 - FL - FR)) min_h=$((122 - FT - FB))
+    [ "$cw" -ge "$min_w" ] || cw=$min_w
+    [ "$ch" -ge "$min_h" ] || ch=$min_h
+    [ "$WW x $WH" = "$cw x $ch" ] ||
+        fail "'${CAPTION[$1]}' has a $WW x $WH client area, not $cw x $ch (frame $FL $FR $FT $FB)"
+}
+
+# The place alone; sets WX WY WW WH and the frame.
+check_popup_place()
+{
+    local dx dy cw ch
+    read -r dx dy cw ch <<<"${POPUP[$1]}"
+    wait_settled "$2"
+    window_geometry "$2"
+    local x=$((WX - FL)) y=$((WY - FT))
+    [ "$x $y" = "$((BX + dx)) $((BY + dy))" ] ||
+        fail "'${CAPTION[$1]}' stands at ($x, $y), not at ($((BX + dx)), $((BY + dy))) next to the picture at ($BX, $BY)"
 }
 
 # Screen position of a point on a highlight, PX PY (needs board_origin): the
@@ -229,15 +336,16 @@ ring_point()
 point_at()
 {
     local X Y SCREEN WINDOW
-    eval "$(xdotool getmouselocation --shell)"
+    eval "$(DISPLAY=$SCREEN_DISPLAY xdotool getmouselocation --shell)"
     [ "$X" -eq "$1" ] && [ "$Y" -eq "$2" ] && return 0
-    timeout $((5 * SLOWER)) xdotool mousemove --sync "$1" "$2" || fail "the pointer did not move to ($1, $2)"
+    DISPLAY=$SCREEN_DISPLAY timeout $((5 * SLOWER)) xdotool mousemove --sync "$1" "$2" ||
+        fail "the pointer did not move to ($1, $2)"
 }
 
 click_at()
 {
     point_at "$1" "$2"
-    xdotool click 1
+    DISPLAY=$SCREEN_DISPLAY xdotool click 1
 }
 
 # A place on the setup window that no ring, pop-up or menu covers: below the

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs one end-to-end scenario in an X server of its own, 1280 x 1024:
+# Runs one end-to-end scenario in an X server of its own, 1280 x 1024 unless
+# E2E_SCREEN names another size (3840x1080):
 #   run.sh SCENARIO [ARG]      runs tests/e2e/SCENARIO.sh [ARG]
 # xvfb-run -a takes the first free display number; when another X server
 # takes that number at the same moment, Xvfb fails to start before the
@@ -16,7 +17,7 @@ trap 'rm -f "$started"' EXIT
 for attempt in 1 2; do
     rm -f "$started"
     status=0
-    E2E_STARTED=$started xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/$name.sh" "$@" ||
+    E2E_STARTED=$started xvfb-run -a -s "-screen 0 ${E2E_SCREEN:-1280x1024}x24" bash "$here/$name.sh" "$@" ||
         status=$?
     [ -f "$started" ] || [ "$status" -eq 0 ] || {
         echo "[$SCENARIO] the X server did not start (try $attempt)" >&2

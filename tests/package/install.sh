@@ -134,16 +134,23 @@ echo "installed layout and privileges: OK"
 
 # The end-to-end scenarios against the installed program and the installed
 # simulated card.
-failed=() ran=0
+# A scenario skips itself (status 77) where its tools are missing, as its own
+# test does.
+failed=() passed=0 skipped=0
 while IFS=$'\t' read -r -a fields; do
     read -r -a words <<<"${fields[0]}"
+    status=0
     env "${fields[@]:1}" QL4S_BIN=$BIN QL4S_SIMLIB="$PRIVATE/sim" E2E_OUT="$E2E_OUT" \
-        bash "$here/../e2e/run.sh" "${words[@]}" </dev/null || failed+=("${fields[0]}")
-    ran=$((ran + 1))
+        bash "$here/../e2e/run.sh" "${words[@]}" </dev/null || status=$?
+    case $status in
+    0) passed=$((passed + 1)) ;;
+    77) skipped=$((skipped + 1)) ;;
+    *) failed+=("${fields[0]}") ;;
+    esac
 done <"$SCENARIOS"
-[ "$ran" -gt 0 ] || fail "no end-to-end scenario listed in $SCENARIOS"
+[ "$passed" -gt 0 ] || fail "no end-to-end scenario ran from $SCENARIOS"
 [ ${#failed[@]} -eq 0 ] || fail "end-to-end scenarios failed with the installed program: ${failed[*]}"
-echo "end-to-end scenarios with the installed program: $ran passed"
+echo "end-to-end scenarios with the installed program: $passed passed, $skipped skipped"
 
 # Reinstalling unpacks a new service file: dpkg applies the override as it
 # unpacks, the postinst gives the capability again.

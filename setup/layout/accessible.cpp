@@ -1,0 +1,60 @@
+// Names for screen readers: each field the name its labels give it, and each
+// jumper glyph the position printed above it on the card, which the label
+// standing over it in its panel shows.
+#include "template.h"
+
+#include "SetupCtrls.h"
+#include "TUpDown.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+void nameJumpersFromLabels(QWidget* panel)
+{
+    QList<QLabel*> labels;
+    QList<TTwoJumper*> jumpers;
+    for (QObject* child : panel->children()) {
+        if (auto* label = qobject_cast<QLabel*>(child))
+            labels.append(label);
+        // The glyph has no meta-object of its own: told by its C++ type.
+        else if (auto* jumper = dynamic_cast<TTwoJumper*>(child))
+            jumpers.append(jumper);
+    }
+    for (TTwoJumper* jumper : jumpers) {
+        const QLabel* over = nullptr;
+        for (const QLabel* label : labels)
+            if (label->x() == jumper->x() && label->y() < jumper->y() &&
+                (!over || label->y() > over->y()))
+                over = label;
+        if (over)
+            jumper->setAccessibleName(over->text());
+    }
+}
+
+} // namespace
+
+void TMainForm::nameControls()
+{
+    BaseEdit->setAccessibleName(QStringLiteral("Control base address"));
+    ClockCombo->setAccessibleName(QStringLiteral("Baud clock rate"));
+    DFCombo->setAccessibleName(QStringLiteral("Port disable"));
+    const std::pair<QLineEdit*, TUpDown*> ports[] = {
+        {BaseEditA, BaseUDA}, {BaseEditB, BaseUDB}, {BaseEditC, BaseUDC}, {BaseEditD, BaseUDD}};
+    const QString letters = QStringLiteral("ABCD");
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("Port %1 base address").arg(letters[i]);
+        ports[i].first->setAccessibleName(name);
+        ports[i].second->setAccessibleName(name + QStringLiteral(", up-down"));
+    }
+    // On Linux Qt names a drop-down list by its current item and leaves its
+    // name to the label that it is the buddy of.
+    IRQCombo->setAccessibleName(QStringLiteral("IRQ for all ports"));
+    Label19->setAccessibleName(QStringLiteral("IRQ for all ports"));
+    Label19->setBuddy(IRQCombo);
+    for (QWidget* panel : {static_cast<QWidget*>(BasePanel), static_cast<QWidget*>(ClockPanel),
+                           static_cast<QWidget*>(DFPanel)})
+        nameJumpersFromLabels(panel);
+}

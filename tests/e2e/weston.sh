@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# A Wayland session: weston runs nested on this X server (its X11 backend,
+# 1280 x 1024, on a larger screen) with its XWayland, and the program starts
+# in it with QT_QPA_PLATFORM unset. It must go through XWayland: its windows
+# are X windows of weston's X display. The pointer, moved by xdotool on
+# weston's window, reaches the program through weston: hovering a ring opens
+# its pop-up next to the picture; moving from the ring into the pop-up keeps
+# it; moving away closes it. Skipped (status 77) where weston or Xwayland is
+# not installed.
+. "$(dirname "$0")/lib.sh"
+
+for tool in weston Xwayland; do
+    command -v "$tool" >/dev/null || {
+        echo "SKIP [$SCENARIO]: $tool is not installed (Debian packages weston, xwayland)"
+        exit 77
+    }
+done
+
+mkdir -p -m 0700 "$WORK/wayland"
+cat >"$WORK/weston.ini" <<'INI'
+[core]
+xwayland=true
+[shell]
+panel-position=none
+background-color=0xff303030
+INI
+XDG_RUNTIME_DIR="$WORK/wayland" weston --backend=x11-backend.so --width=1280 --height=1024 \
+    --xwayland --socket=wayland-ql4s --config="$WORK/weston.ini" --log="$WORK/weston.log" &
+WM_PID=$!
+wait_until "grep -q 'xserver listening on display' '$WORK/weston.log' 2>/dev/null" 100 ||
+    fail "weston did not start its XWayland ($(tail -n 3 "$WORK/weston.log" 2>/dev/null))"
+# The program and its windows are on weston's X display; the pointer moves
+# on this X server's screen, which weston's window covers from (0, 0).
+DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log")
+export DISPLAY
+
+APP_CHOOSES_PLATFORM=1 start_app WAYLAND_DISPLAY=wayland-ql4s XDG_SESSION_TYPE=wayland \
+    XDG_RUNTIME_DIR="$WORK/wayland"
+wait_window Setup 30
+setup=$WID
+log "the setup window is X window $setup on weston's XWayland $DISPLAY"
+wait_until "maximised $setup" 50 || fail "the setup window is not maximised"
+board_in "$setup"
+wait_window "$HELP" 10
+keep_shot started
+
+# weston follows the pointer once it has entered its window.
+point_at 1300 1040
+point_at 640 100
+ring_point COMHighlight
+point_at "$PX" "$PY"
+caption=${CAPTION[COMHighlight]}
+wait_window "$caption" 5
+popup=$WID
+# weston does not tell X clients their frame: Qt, and this check, take the
+# frame window for it; the client area keeps the size Qt gave it.
+check_popup_place COMHighlight "$popup"
+keep_shot popup
+log "'$caption' at ($((WX - FL)), $((WY - FT))), next to the picture at ($BX, $BY)"
+
+point_at $((WX + WW / 2)) $((WY + WH - 30))
+sleep 0.5
+visible "$caption" || fail "the pop-up closed when the pointer moved into it"
+point_at 1200 100
+wait_gone "$caption" 5
+app_running || fail "the program ended"
+log "pointing into the pop-up kept it, pointing away closed it"

@@ -1,0 +1,183 @@
+#include "Application.h"
+#include "PortRecorder.h"
+#include "SetupCtrls.h"
+#include "template.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+using JumperMember = TTwoJumper* TMainForm::*;
+using RingMember = TBoardHighlight* TMainForm::*;
+Q_DECLARE_METATYPE(JumperMember)
+Q_DECLARE_METATYPE(RingMember)
+
+// What a screen reader is given of the setup window's own components: the
+// rings as buttons that open their pop-ups, the jumper glyphs as check boxes
+// named with their positions, the fields by name, the pop-ups as windows.
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void ringIsAButtonThatOpensItsPopup_data();
+    void ringIsAButtonThatOpensItsPopup();
+    void jumperIsACheckBoxNamedWithItsPosition_data();
+    void jumperIsACheckBoxNamedWithItsPosition();
+    void togglingAJumperClicksIt();
+    void fieldsAreNamed_data();
+    void fieldsAreNamed();
+
+private:
+    std::unique_ptr<PortRecorder> m_ports;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void TestAccessibility::init()
+{
+    m_ports = std::make_unique<PortRecorder>(0);
+    m_form = std::make_unique<TMainForm>();
+    if (TApplication* app = TApplication::Instance())
+        app->SetOnIdle(nullptr);
+    m_form->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestAccessibility::cleanup()
+{
+    m_form.reset();
+    m_ports.reset();
+}
+
+// A ring without a name or an action is one of 35 unknown objects to a
+// screen reader; its press must do what pointing and clicking does.
+void TestAccessibility::ringIsAButtonThatOpensItsPopup_data()
+{
+    QTest::addColumn<RingMember>("ring");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("Control Base Address") << &TMainForm::BaseHighlight << "Control Base Address"
+                                          << "Setting";
+    QTest::newRow("Serial Connector #1") << &TMainForm::COMHighlight << "Serial Connector #1"
+                                         << "Information";
+    QTest::newRow("Port Resources") << &TMainForm::COMBaseHighlight << "Port Resources"
+                                    << "Setting";
+}
+
+void TestAccessibility::ringIsAButtonThatOpensItsPopup()
+{
+    QFETCH(RingMember, ring);
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    TBoardHighlight* h = m_form.get()->*ring;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(h);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description), kind);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    TPopupForm* popup = h->Popup();
+    QVERIFY(popup && popup->isVisible());
+    QVERIFY(h->Pinned());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(popup);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), name);
+}
+
+// Each glyph is named with the position the label over it shows, and is
+// checked exactly while fitted; its mirrors on the other panels too.
+void TestAccessibility::jumperIsACheckBoxNamedWithItsPosition_data()
+{
+    QTest::addColumn<JumperMember>("jumper");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("A4") << &TMainForm::BaseJumper4A << "A4";
+    QTest::newRow("A7") << &TMainForm::BaseJumper7A << "A7";
+    QTest::newRow("A9") << &TMainForm::BaseJumper9A << "A9";
+    QTest::newRow("DF on the address panel") << &TMainForm::DFJumperB << "DF";
+    QTest::newRow("X8 on the address panel") << &TMainForm::ClockJumperC << "X8";
+    QTest::newRow("X8") << &TMainForm::ClockJumperA << "X8";
+    QTest::newRow("A9 on the clock panel") << &TMainForm::BaseJumper9C << "A9";
+    QTest::newRow("DF") << &TMainForm::DFJumperA << "DF";
+    QTest::newRow("A8 on the port-disable panel") << &TMainForm::BaseJumper8B << "A8";
+}
+
+void TestAccessibility::jumperIsACheckBoxNamedWithItsPosition()
+{
+    QFETCH(JumperMember, jumper);
+    QFETCH(QString, name);
+    TTwoJumper* j = m_form.get()->*jumper;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(j);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::CheckBox);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    for (bool closed : {true, false}) {
+        j->SetClosed(closed);
+        QVERIFY(iface->state().checkable);
+        QCOMPARE(bool(iface->state().checked), closed);
+        QCOMPARE(iface->text(QAccessible::Description),
+                 closed ? QStringLiteral("Jumper fitted") : QStringLiteral("Jumper open"));
+    }
+    // A disabled mirror offers no toggle.
+    QCOMPARE(iface->actionInterface()->actionNames().isEmpty(), !j->isEnabled());
+}
+
+// Toggling a glyph's check box is a click on it: fitting A8 makes 300 into
+// 200, and a disabled mirror cannot be toggled.
+void TestAccessibility::togglingAJumperClicksIt()
+{
+    QCOMPARE(m_form->BaseEdit->text(), QStringLiteral("300"));
+    QAccessibleInterface* a8 = QAccessible::queryAccessibleInterface(m_form->BaseJumper8A);
+    a8->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(a8->state().checked);
+    QCOMPARE(m_form->BaseEdit->text(), QStringLiteral("200"));
+    QAccessibleInterface* mirror = QAccessible::queryAccessibleInterface(m_form->BaseJumper8B);
+    QVERIFY(mirror->state().checked);
+    mirror->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(mirror->state().checked);
+    QCOMPARE(m_form->BaseEdit->text(), QStringLiteral("200"));
+}
+
+void TestAccessibility::fieldsAreNamed_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("BaseEdit") << "BaseEdit"
+                              << "Control base address";
+    QTest::newRow("BaseEditA") << "BaseEditA"
+                               << "Port A base address";
+    QTest::newRow("BaseEditD") << "BaseEditD"
+                               << "Port D base address";
+    QTest::newRow("IRQCombo") << "IRQCombo"
+                              << "IRQ for all ports";
+}
+
+void TestAccessibility::fieldsAreNamed()
+{
+    QFETCH(QString, objectName);
+    QFETCH(QString, name);
+    QWidget* w = m_form->findChild<QWidget*>(objectName);
+    QVERIFY(w);
+    QCOMPARE(w->accessibleName(), name);
+    // Where Qt names a list by its current item, its label names it.
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const auto labels =
+            QAccessible::queryAccessibleInterface(combo)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), name);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TestAccessibility t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_accessibility.moc"
