@@ -7,19 +7,26 @@
 #                              FUZZ_SECONDS (default 30) each
 #   scripts/build.sh install   build, then cmake --install (PREFIX, default /usr/local),
 #                              the group ql4s and the port service's privilege
+#   scripts/build.sh package   the Debian package in build-deb (PACKAGE_DIR), built with
+#                              dpkg-buildpackage from a copy of the tree; then
+#                              sudo apt install ./build-deb/ql4s-setup_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # x11-utils (xwininfo, xprop), xdotool, openbox, imagemagick and xclip drive
-# and watch the end-to-end tests; desktop-file-utils checks the desktop entry;
+# and watch the end-to-end tests; desktop-file-utils and appstream check the
+# desktop entry and the metainfo; librsvg2-bin renders the icon sizes;
+# debhelper builds the Debian package and lintian checks it; adduser and
+# qt6-qpa-plugins are what the package depends on besides its libraries;
 # weston with xwayland and Qt's Wayland plugin make the Wayland session of
 # the end-to-end tests (without the plugin Qt could not choose Wayland);
 # dbus-daemon, at-spi2-core and python3-pyatspi read the program as a screen
 # reader does; qemu-system-x86 and busybox-static boot the guest of the
 # real-kernel tests (tests/vm/), which download their kernel package themselves.
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-          libjpeg62-turbo-dev fonts-wine xvfb xauth xdotool openbox imagemagick x11-utils
-          xclip desktop-file-utils libcap2-bin clang libclang-rt-14-dev libbenchmark-dev libgtest-dev
+          libjpeg-dev fonts-wine xvfb xauth xdotool openbox imagemagick x11-utils xclip
+          desktop-file-utils appstream librsvg2-bin debhelper lintian adduser qt6-qpa-plugins
+          libcap2-bin clang libclang-rt-14-dev libbenchmark-dev libgtest-dev
           weston xwayland qt6-wayland dbus-daemon at-spi2-core python3-pyatspi
           qemu-system-x86 busybox-static)
 
@@ -47,6 +54,8 @@ install)
     CONFIG=(-DCMAKE_INSTALL_PREFIX="${PREFIX:-/usr/local}") ;;
 fuzz)
     exec fuzz/run.sh "${BUILD_DIR:-build-fuzz}" ;;
+package)
+    exec scripts/package.sh "${PACKAGE_DIR:-build-deb}" ;;
 esac
 
 cmake -S . -B "$BUILD" -G Ninja "${CONFIG[@]}"
@@ -79,5 +88,5 @@ install)
     setcap cap_sys_rawio+ep "$service"
     echo "Installed. To let a user program the card: sudo adduser USER ql4s (then log in again)." ;;
 build) ;;
-*) echo "usage: $0 run|test|sim|build|asan|fuzz|install" >&2; exit 2 ;;
+*) echo "usage: $0 run|test|sim|build|asan|fuzz|install|package" >&2; exit 2 ;;
 esac

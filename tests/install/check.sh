@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what a desktop and the
-# dynamic loader get from it: the exact file layout, the programs' RUNPATH,
-# that the installed programs resolve the installed libDODED32, and that the
-# simulated card's folder on LD_LIBRARY_PATH swaps the simulated card in.
+# dynamic loader get from it: the exact file layout, the programs' RUNPATH into
+# their private library folder, that the installed programs resolve the
+# installed libDODED32, and that the simulated card's folder on
+# LD_LIBRARY_PATH swaps the simulated card in.
 #
 #   check.sh BUILD_DIR BINDIR LIBDIR DATADIR FULL_LIBDIR LIBEXECDIR
 #   (the GNUInstallDirs values)
@@ -26,20 +27,24 @@ DESTDIR="$WORK/dest" cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install
 ROOT="$WORK/dest$PREFIX"
 BIN="$ROOT/$BINDIR/ql4s-setup"
 CONFIG="$ROOT/$BINDIR/ql4s-config"
-SIM="$ROOT/$LIBDIR/ql4s-setup/sim"
+PRIVATE="$ROOT/$LIBDIR/ql4s-setup"
+SIM="$PRIVATE/sim"
+ICON_SIZES="16 22 24 32 48 64 128 256 512"
 
-# Exactly these files and links, nothing else (no static libraries, tests or
-# stand-in driver libraries).
+# Exactly these files and links, nothing else (no static libraries, tests,
+# stand-in driver libraries or development links of the private libraries).
 expected=$(sort <<EOF
 $BINDIR/ql4s-config
 $BINDIR/ql4s-setup
 $LIBEXECDIR/ql4s-setup/ql4s-portd
-$LIBDIR/libDODED32.so
-$LIBDIR/libDODED32.so.1
-$LIBDIR/ql4s-setup/sim/libDODED32.so
+$LIBDIR/ql4s-setup/libDODED32.so.1
 $LIBDIR/ql4s-setup/sim/libDODED32.so.1
 $DATADIR/applications/ql4s-setup.desktop
-$DATADIR/icons/hicolor/128x128/apps/ql4s-setup.png
+$DATADIR/metainfo/org.ql4s.setup.metainfo.xml
+$DATADIR/man/man1/ql4s-config.1
+$DATADIR/man/man1/ql4s-setup.1
+$DATADIR/icons/hicolor/scalable/apps/ql4s-setup.svg
+$(for s in $ICON_SIZES; do echo "$DATADIR/icons/hicolor/${s}x$s/apps/ql4s-setup.png"; done)
 EOF
 )
 actual=$(cd "$ROOT" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
@@ -55,15 +60,14 @@ fi
     fail "the port service's mode is not 0750"
 
 # RUNPATH, not RPATH: the loader searches RPATH before LD_LIBRARY_PATH, which
-# would make the simulated card impossible to swap in. Relative to the
-# program, then the configured library folder for when the loader ignores
-# $ORIGIN (a program with file capabilities).
+# would make the simulated card impossible to swap in. Only the private
+# library folder: relative to the program, then as configured.
+want="\$ORIGIN/../$LIBDIR/ql4s-setup:$FULL_LIBDIR/ql4s-setup"
 for p in "$BIN" "$CONFIG"; do
     dynamic=$(readelf -d "$p")
     grep -q '(RPATH)' <<<"$dynamic" && fail "$p carries an RPATH instead of a RUNPATH"
     runpath=$(sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p' <<<"$dynamic")
-    [ "$runpath" = "\$ORIGIN/../$LIBDIR:$FULL_LIBDIR" ] ||
-        fail "RUNPATH of $p is '$runpath', not '\$ORIGIN/../$LIBDIR:$FULL_LIBDIR'"
+    [ "$runpath" = "$want" ] || fail "RUNPATH of $p is '$runpath', not '$want'"
 done
 
 # No program may search the current directory (an empty RUNPATH entry
@@ -81,7 +85,7 @@ resolved()
 }
 for p in "$BIN" "$CONFIG"; do
     real=$(resolved "$p" LD_LIBRARY_PATH=)
-    [ "$real" -ef "$ROOT/$LIBDIR/libDODED32.so.1" ] ||
+    [ "$real" -ef "$PRIVATE/libDODED32.so.1" ] ||
         fail "libDODED32.so.1 of $p resolves to '$real', not the installed real library"
     sim=$(resolved "$p" LD_LIBRARY_PATH="$SIM")
     [ "$sim" -ef "$SIM/libDODED32.so.1" ] ||
@@ -116,7 +120,12 @@ grep -qx 'Icon=ql4s-setup' "$DESKTOP" || fail "the desktop entry does not name t
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$DESKTOP" || fail "desktop-file-validate rejects the desktop entry"
 fi
-ICON="$ROOT/$DATADIR/icons/hicolor/128x128/apps/ql4s-setup.png"
-[ "$(identify -format '%m %wx%h' "$ICON")" = "PNG 128x128" ] || fail "the icon is not a 128x128 PNG"
+# Each hicolor size is a PNG of that size; the metainfo validates.
+for s in $ICON_SIZES; do
+    icon="$ROOT/$DATADIR/icons/hicolor/${s}x$s/apps/ql4s-setup.png"
+    [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${s}x$s" ] || fail "$icon is not a ${s}x$s PNG"
+done
+appstreamcli validate --no-net --pedantic "$ROOT/$DATADIR/metainfo/org.ql4s.setup.metainfo.xml" ||
+    fail "appstreamcli rejects the metainfo"
 
 echo "install layout under $PREFIX: OK"
