@@ -23,13 +23,7 @@ if [ "$base" = missing ]; then
     base=""
 fi
 
-# Places in the "Port Resources" pop-up's client area (the panel at its origin).
-CONFIG_BUTTON="132 76"
-PORT_EDIT=("52 32" "52 58" "52 84" "52 110")
-IRQ_COMBO="220 32"
-USE_BUTTON="132 148"
-
-click_point() { local x y; read -r x y <<<"$2"; click_in "$1" "$x" "$y"; }
+. "$(dirname "$0")/port_steps.sh"
 
 start_wm
 if [ -n "$missing" ]; then
@@ -52,31 +46,7 @@ if [ -n "$base" ]; then
     point_away
 fi
 
-ring_point COMBaseHighlight
-point_at "$PX" "$PY"
-wait_window "Port Resources" 5
-popup=$WID
-xdotool click 1
-
-click_point "$popup" "$CONFIG_BUTTON"
-wait_window "Access Warning" 5
-keys_in "$WID" Return
-wait_gone "Access Warning"
-
-ports=(3F8 2F8 3E8 2E8)
-for i in 0 1 2 3; do
-    read -r x y <<<"${PORT_EDIT[$i]}"
-    type_in "$popup" "$x" "$y" "${ports[$i]}"
-done
-before=$(app_windows)
-click_point "$popup" "$IRQ_COMBO"
-wait_new_window "$before"
-xdotool type 4
-xdotool key Return
-wait_gone_list() { [ "$(app_windows)" = "$before" ]; }
-wait_until wait_gone_list 30 || fail "the IRQ list did not close"
-
-click_point "$popup" "$USE_BUTTON"
+enter_port_resources 4
 if [ -n "${E2E_REAL_CARD:-}" ]; then
     # The machine's own serial port may sit at one of the addresses: then the
     # "Resources in Use" warning comes before the question, and OK goes on.

@@ -12,13 +12,9 @@
 . "$(dirname "$0")/lib.sh"
 cancel=${1:-}
 
-CONFIG_BUTTON="132 76"
-PORT_EDIT=("52 32" "52 58" "52 84" "52 110")
-IRQ_COMBO="220 32"
-USE_BUTTON="132 148"
+. "$(dirname "$0")/port_steps.sh"
 SERIAL="Serial Ports for Linux"
 
-click_point() { local x y; read -r x y <<<"$2"; click_in "$1" "$x" "$y"; }
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 command -v xclip >/dev/null || fail "xclip is missing (scripts/build.sh installs it)"
 
@@ -29,30 +25,7 @@ board_origin
 setup=$WID
 dismiss_help
 
-ring_point COMBaseHighlight
-point_at "$PX" "$PY"
-wait_window "Port Resources" 5
-popup=$WID
-xdotool click 1
-click_point "$popup" "$CONFIG_BUTTON"
-wait_window "Access Warning" 5
-keys_in "$WID" Return
-wait_gone "Access Warning"
-
-ports=(3F8 2F8 3E8 2E8)
-for i in 0 1 2 3; do
-    read -r x y <<<"${PORT_EDIT[$i]}"
-    type_in "$popup" "$x" "$y" "${ports[$i]}"
-done
-before=$(app_windows)
-click_point "$popup" "$IRQ_COMBO"
-wait_new_window "$before"
-xdotool type 5
-xdotool key Return
-wait_gone_list() { [ "$(app_windows)" = "$before" ]; }
-wait_until wait_gone_list 30 || fail "the IRQ list did not close"
-
-click_point "$popup" "$USE_BUTTON"
+enter_port_resources 5
 wait_window "Resources in Use" 5
 warning=$WID
 visible Confirmation && fail "the question came before the warning"
