@@ -16,8 +16,16 @@ TRadioPanel::TRadioPanel(QWidget* owner) : QWidget(owner)
     hide();
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (qApp)
-        connect(qApp, &QApplication::focusChanged, this,
-                [this](QWidget*, QWidget* now) { Guarded([&] { focusMoved(now); }); });
+        m_focusWatch =
+            connect(qApp, &QApplication::focusChanged, this,
+                    [this](QWidget*, QWidget* now) { Guarded([&] { focusMoved(now); }); });
+}
+
+// The focus moves while QWidget's destructor takes the panel's children
+// away; by then the panel is no longer one and must not hear of it.
+TRadioPanel::~TRadioPanel()
+{
+    disconnect(m_focusWatch);
 }
 
 // OnEnter fires when the focus moves into the panel from another control of

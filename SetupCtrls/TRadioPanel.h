@@ -19,6 +19,7 @@ public:
     using TNotifyEvent = std::function<void(QObject* sender)>;
 
     explicit TRadioPanel(QWidget* owner);
+    ~TRadioPanel() override;
 
     bool RadioEnabled() const { return m_radioEnabled; }
     void SetRadioEnabled(bool value) { m_radioEnabled = value; }
@@ -67,4 +68,5 @@ private:
     bool m_inPopup = false;
     TColor m_color = clBtnFace;
     bool m_focusInside = false; // the focus of the panel's window is inside it
+    QMetaObject::Connection m_focusWatch;
 };

@@ -485,17 +485,27 @@ void TestMonkey::randomUseKeepsJumpersAndPortWritesConsistent()
     const QString wrong = jumperDisagreement(form, lastValid);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong + context));
 
-    // Only the conversion error of an address that is not hexadecimal may
-    // reach the error display.
-    for (const MsgBox::Request& r : boxes.asked)
-        if (r.icon == MsgBox::Icon::Error)
-            QVERIFY2(r.text.endsWith(QLatin1String("\" is not a valid hexadecimal value.")),
-                     qPrintable(QStringLiteral("unexpected error: ") + r.text + context));
+    // Only two errors may reach the user: the conversion error of an address
+    // that is not hexadecimal, and a confirmed write refused because the
+    // control base lies among the system board's ports (below 0x100), which
+    // writes nothing.
+    int refused = 0;
+    for (const MsgBox::Request& r : boxes.asked) {
+        if (r.icon != MsgBox::Icon::Error)
+            continue;
+        if (r.caption == QLatin1String("Resources Not Written") &&
+            r.text.contains(QLatin1String("belong to the system board"))) {
+            ++refused;
+            continue;
+        }
+        QVERIFY2(r.text.endsWith(QLatin1String("\" is not a valid hexadecimal value.")),
+                 qPrintable(QStringLiteral("unexpected error: ") + r.text + context));
+    }
 
     int sequences = 0;
     const QString broken = traceFault(readLines(trace), &sequences);
     QVERIFY2(broken.isEmpty(), qPrintable(broken + context));
-    QCOMPARE(sequences, monkey.Confirmed());
+    QCOMPARE(sequences, monkey.Confirmed() - refused);
     QMap<QString, int> captions;
     for (const MsgBox::Request& r : boxes.asked)
         ++captions[r.caption.isEmpty() ? QStringLiteral("(error)") : r.caption];
