@@ -76,6 +76,7 @@ static int raw(int argc, char** argv)
     char* env[] = {NULL};
     pid_t pid;
     int error = posix_spawn(&pid, path, &actions, NULL, args, env);
+    posix_spawn_file_actions_destroy(&actions);
     close(pair[1]);
     if (error != 0) {
         printf("spawn %s\n", strerror(error));
