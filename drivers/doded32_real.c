@@ -8,11 +8,10 @@
  * 0xAA55 and nothing is written. */
 #define _GNU_SOURCE
 #include "DODED32.h"
-#include "interrupts.h"
+#include "kernel_lists.h"
 #include "portd_proto.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -210,14 +209,6 @@ const char* PortRangeOwner(uint32_t first, uint32_t last)
 const char* IrqOwner(uint32_t irq)
 {
     static char text[65536], owner[128];
-    int fd = open("/proc/interrupts", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return NULL;
-    size_t total = 0;
-    ssize_t n;
-    while (total + 1 < sizeof text && (n = read(fd, text + total, sizeof text - 1 - total)) > 0)
-        total += (size_t)n;
-    close(fd);
-    text[total] = '\0';
-    return interrupt_owner(text, irq, owner, sizeof owner);
+    return interrupt_owner(read_list("/proc/interrupts", text, sizeof text), irq, owner,
+                           sizeof owner);
 }

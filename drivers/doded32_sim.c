@@ -34,7 +34,7 @@
  *
  * The variables are read at every call. */
 #include "DODED32.h"
-#include "interrupts.h"
+#include "kernel_lists.h"
 #include "portd_rules.h"
 
 #include <fcntl.h>
@@ -167,19 +167,7 @@ void OutPortB(uint32_t port, uint8_t value)
 /* The whole file a variable names, or NULL. */
 static const char* readList(const char* variable, char* buffer, size_t size)
 {
-    const char* path = getenv(variable);
-    if (!path || !*path)
-        return NULL;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return NULL;
-    size_t total = 0;
-    ssize_t n;
-    while (total + 1 < size && (n = read(fd, buffer + total, size - 1 - total)) > 0)
-        total += (size_t)n;
-    close(fd);
-    buffer[total] = '\0';
-    return buffer;
+    return read_list(getenv(variable), buffer, size);
 }
 
 int BeginPortSequence(uint32_t base)

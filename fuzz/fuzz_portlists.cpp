@@ -2,7 +2,7 @@
 // plug-and-play devices' ranges in the same format) with a privilege; the
 // port library parses the interrupt list. Any text must be read without a
 // fault, and a name found must fit its buffer.
-#include "interrupts.h"
+#include "kernel_lists.h"
 #include "portd_rules.h"
 
 #include <cstdint>

@@ -1,10 +1,28 @@
-/* Reading the kernel's list of interrupts (/proc/interrupts, readable by
- * everyone): which device an IRQ line is given to. */
-#include "interrupts.h"
+/* Reading the kernel's lists: a whole list file, and which device the list
+ * of interrupts (/proc/interrupts, readable by everyone) gives an IRQ line to. */
+#include "kernel_lists.h"
 
 #include <ctype.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
+
+const char* read_list(const char* path, char* buffer, size_t size)
+{
+    if (!path || !*path || size == 0)
+        return NULL;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return NULL;
+    size_t total = 0;
+    ssize_t n;
+    while (total + 1 < size && (n = read(fd, buffer + total, size - 1 - total)) > 0)
+        total += (size_t)n;
+    close(fd);
+    buffer[total] = '\0';
+    return buffer;
+}
 
 /* Interrupt types the kernel prints after the controller's name. */
 static int is_type(const char* token)
