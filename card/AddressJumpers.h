@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CardFacts.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -10,9 +12,9 @@
 // from 0x000 to 0x3F0 and drops every other bit of a typed address.
 namespace AddressJumpers {
 
-constexpr std::uint32_t kSettableBits = 0x3F0;
-constexpr int kFirstBit = 4; // A4
-constexpr int kCount = 6;    // A4 to A9
+constexpr std::uint32_t kSettableBits = CardFacts::kSettableBits;
+constexpr int kFirstBit = CardFacts::kFirstJumperBit; // A4
+constexpr int kCount = CardFacts::kJumperCount;       // A4 to A9
 
 // For A4 to A9 in this order: whether the jumper is fitted.
 using Fitted = std::array<bool, kCount>;

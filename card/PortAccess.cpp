@@ -1,6 +1,7 @@
 #include "PortAccess.h"
 
 #include "DODED32.h"
+#include "HexText.h"
 
 namespace PortAccess {
 
@@ -68,6 +69,31 @@ QString WriteFailureLine(int status, const QString& reason)
 QString WriteFailureCaption()
 {
     return QStringLiteral("Resources Not Written");
+}
+
+QString AccessWarningText()
+{
+    return QStringLiteral("The setup program will now try to access the card. Only continue if "
+                          "the base address has been set correctly(Settings | Base Address) and "
+                          "the card is installed.");
+}
+
+QString AccessWarningCaption()
+{
+    return QStringLiteral("Access Warning");
+}
+
+QString AccessQuestionLine(std::uint16_t base)
+{
+    return QStringLiteral("ql4s-config will now try to access the card at the control base "
+                          "address %1. Only continue if the card's address jumpers are set to it "
+                          "(ql4s-config jumpers %1 shows them) and the card is installed.")
+        .arg(UIntToHex(base));
+}
+
+QString ConfirmationCaption()
+{
+    return QStringLiteral("Confirmation");
 }
 
 QString WriteQuestionText()

@@ -28,8 +28,16 @@ QString WriteFailureCaption();
 // The same as one line for a terminal.
 QString WriteFailureLine(int status, const QString& reason);
 
-// The question before a write sequence and the message after it.
+// The window's warning before it takes the control base for a write, and the
+// command line's question with the same purpose, naming the base.
+QString AccessWarningText();
+QString AccessWarningCaption();
+QString AccessQuestionLine(std::uint16_t base);
+
+// The question before a write sequence and the message after it, both
+// under the caption "Confirmation" in the window.
 QString WriteQuestionText();
 QString WrittenText();
+QString ConfirmationCaption();
 
 } // namespace PortAccess

@@ -45,7 +45,12 @@ QString InvalidSettingCaption()
 
 const QStringList& IrqChoices()
 {
-    static const QStringList choices = {"2", "3", "4", "5", "6", "7", "A", "B", "C", "F"};
+    static const QStringList choices = [] {
+        QStringList texts;
+        for (int irq : CardFacts::kIrqs)
+            texts << UIntToHex(std::uint32_t(irq));
+        return texts;
+    }();
     return choices;
 }
 
@@ -62,14 +67,26 @@ bool ReadIrqNumber(const QString& text, std::uint8_t& irq)
 {
     if (ReadIrqChoice(text, irq))
         return true;
-    for (const QString& choice : IrqChoices()) {
-        const std::uint32_t value = HexToUInt(choice);
+    if (text == QString::number(CardFacts::kCascadedLinuxIrq)) {
+        irq = std::uint8_t(CardFacts::kCascadedIrq);
+        return true;
+    }
+    for (int value : CardFacts::kIrqs) {
         if (text == QString::number(value)) {
             irq = std::uint8_t(value);
             return true;
         }
     }
     return false;
+}
+
+QString IrqNumbersText()
+{
+    QStringList numbers;
+    for (int irq : CardFacts::kIrqs)
+        numbers << QString::number(irq);
+    const QString last = numbers.takeLast();
+    return numbers.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 bool ReadPortResources(const QStringList& portTexts, const QString& irqText,
@@ -105,13 +122,13 @@ RegisterValues Registers(const PortResources& resources)
     RegisterValues values{};
     for (int i = 0; i < kPortCount; ++i)
         values[i] = std::uint8_t(resources.ports[i] >> 3);
-    values[8] = resources.irq;
+    values[CardFacts::kIrqRegister - 1] = resources.irq;
     return values;
 }
 
 int LinuxIrq(int irq)
 {
-    return irq == 2 ? 9 : irq;
+    return irq == CardFacts::kCascadedIrq ? CardFacts::kCascadedLinuxIrq : irq;
 }
 
 QString PortRange(std::uint16_t base)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CardFacts.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -17,11 +19,11 @@ struct PortResources
 // values they become.
 namespace PortRules {
 
-constexpr int kPortCount = 4;
-constexpr std::uint32_t kPortMin = 0x100;
-constexpr std::uint32_t kPortMax = 0x3F8;
-constexpr std::uint32_t kPortSize = 8; // each port decodes 8 addresses from its base
-constexpr int kRegisterCount = 10;
+constexpr int kPortCount = CardFacts::kPortCount;
+constexpr std::uint32_t kPortMin = CardFacts::kPortMin;
+constexpr std::uint32_t kPortMax = CardFacts::kPortMax;
+constexpr std::uint32_t kPortSize = CardFacts::kPortSize; // each port decodes 8 addresses
+constexpr int kRegisterCount = CardFacts::kRegisterCount;
 using RegisterValues = std::array<std::uint8_t, kRegisterCount>;
 
 // A multiple of 8 from 0x100 to 0x3F8.
@@ -49,7 +51,11 @@ bool ReadIrqChoice(const QString& text, std::uint8_t& irq);
 
 // A listed text or the IRQ's decimal number ("A" or "10"). No text means
 // both, since the decimal numbers of the IRQs above 9 are no listed text.
+// Linux's number 9 for the card's IRQ 2 is read as 2.
 bool ReadIrqNumber(const QString& text, std::uint8_t& irq);
+
+// The IRQs in decimal for a sentence: "2, 3, 4, 5, 6, 7, 10, 11, 12 or 15".
+QString IrqNumbersText();
 
 // Four port texts, A to D, and an IRQ text (ReadIrqNumber), checked in that
 // order as the window checks them. On the first invalid one, `invalidWhat`

@@ -1,22 +1,29 @@
 #include "RegisterWriter.h"
 
+#include "DODED32.h"
 #include "PortAccess.h"
 #include "PortIo.h"
 
 namespace RegisterWriter {
 
-void Write(std::uint32_t base, std::uint8_t index, std::uint8_t value, const Pause& pause)
+int Write(std::uint32_t base, std::uint8_t index, std::uint8_t value, const Pause& pause)
 {
     // Both ports are formed before the first pause, so a register is always
     // written whole whatever happens meanwhile.
-    const std::uint32_t indexPort = base + 1;
-    const std::uint32_t dataPort = base + 2;
+    const std::uint32_t indexPort = base + CardFacts::kIndexRegister;
+    const std::uint32_t dataPort = base + CardFacts::kDataRegister;
+    int reached = 0;
     PortIo().OutPortB(indexPort, index);
+    if (PortIo().Status() == PORT_OK)
+        ++reached;
     if (pause)
         pause(kPauseMs);
     PortIo().OutPortB(dataPort, value);
+    if (reached == 1 && PortIo().Status() == PORT_OK)
+        ++reached;
     if (pause)
         pause(kPauseMs);
+    return reached;
 }
 
 Outcome WriteAll(std::uint32_t base, const PortRules::RegisterValues& values,

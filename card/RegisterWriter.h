@@ -13,7 +13,7 @@
 // handles events meanwhile, the command line sleeps.
 namespace RegisterWriter {
 
-constexpr std::uint32_t kPauseMs = 10; // each pause lasts longer than this
+constexpr std::uint32_t kPauseMs = CardFacts::kPauseMs; // each pause lasts longer than this
 
 using Pause = std::function<void(std::uint32_t ms)>;
 using WriteRegister = std::function<void(std::uint8_t index, std::uint8_t value)>;
@@ -27,8 +27,9 @@ enum class Outcome
 
 // One register: the index to base + 1, a pause, the value to base + 2, a
 // pause. The ports are formed without 16-bit wrap-around. An empty pause
-// does not wait.
-void Write(std::uint32_t base, std::uint8_t index, std::uint8_t value, const Pause& pause);
+// does not wait. Returns how many of the two port writes reached the card
+// (inside a sequence the port library drops every write after a failed one).
+int Write(std::uint32_t base, std::uint8_t index, std::uint8_t value, const Pause& pause);
 
 // The sequence at a control base: begin, registers 1 to 10 in ascending
 // order through `write`, end. `goOn`, when set, is asked after each register;

@@ -2,93 +2,61 @@
 
 #include "AddressJumpers.h"
 #include "ConfigCommandLine.h"
+#include "Help.h"
 #include "HexText.h"
-#include "PortAccess.h"
 #include "PortRules.h"
-#include "RegisterWriter.h"
-#include "ResourceConflicts.h"
 #include "SerialSetup.h"
 #include "Terminal.h"
+#include "TerminalWriteFront.h"
+#include "WriteSession.h"
 
-#include <cstdio>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace Commands {
 
 namespace {
 
-const char kHelp[] = R"(Usage: ql4s-config COMMAND [OPTIONS]
-
-Sets up the KELDO QL-4S four-port serial card without a screen, by the same
-rules as the setup window ql4s-setup.
-
-Commands:
-  jumpers ADDRESS
-      The address jumpers A4 to A9, fitted or open, for the control base
-      ADDRESS, and the "Actual:" address the card decodes when that differs.
-  write --base ADDRESS --ports A,B,C,D --irq N [--yes]
-      Writes the base addresses of the ports A to D and their shared IRQ into
-      the card's configuration registers at the control base ADDRESS (the
-      card installed, the DF jumper fitted). Asks first, as the window does.
-  serial-conf --ports A,B,C,D --irq N [--clock X1|X8]
-      The lines for /etc/serial.conf and the equivalent setserial commands
-      that tell Linux's serial driver where the ports are.
-
-Values:
-  ADDRESS, A to D  hexadecimal digits without prefix, such as 300 or 2f8
-                   (port base addresses: multiples of 8 from 100 to 3F8)
-  N                2, 3, 4, 5, 6, 7, 10, 11, 12 or 15 (or A, B, C, F as the
-                   window lists them)
-  --clock          the baud clock jumper X8: X1 (open, the default) or X8
-
-Options:
-  -y, --yes        answer the questions of write with yes (needed when
-                   standard input is not a terminal)
-  -h, --help       show this help
-      --version    show the version
-
-Exit status:
-  0  done
-  1  write: the card was not reached, or not every write reached it
-  2  a wrong command line or value; nothing was done
-  3  write: a question was answered no; nothing was written
-)";
-
-// The four texts of --ports, or an error.
-bool SplitPorts(const ConfigCommandLine& cl, QStringList& texts)
+// The four texts of --ports as hexadecimal digits, or an error.
+bool SplitPorts(const ConfigCommandLine& cl, QStringList& texts, QString& error)
 {
     if (!cl.hasPorts) {
-        Terminal::Error(QStringLiteral("--ports is missing; give the four ports' base addresses, "
-                                       "A to D, such as --ports 3F8,2F8,3E8,2E8"));
+        error = QStringLiteral("--ports is missing; give the four ports' base addresses, A to D, "
+                               "such as --ports 3F8,2F8,3E8,2E8");
         return false;
     }
-    texts = cl.ports.split(QLatin1Char(','));
+    texts.clear();
+    for (const QString& text : cl.ports.split(QLatin1Char(',')))
+        texts << ConfigCommandLine::HexDigits(text);
     if (texts.size() != PortRules::kPortCount) {
-        Terminal::Error(QStringLiteral("--ports takes four base addresses, A to D, separated by "
-                                       "commas, such as --ports 3F8,2F8,3E8,2E8"));
+        error = QStringLiteral("--ports takes four base addresses, A to D, separated by commas, "
+                               "such as --ports 3F8,2F8,3E8,2E8");
         return false;
     }
     return true;
+}
+
+bool HasIrq(const ConfigCommandLine& cl, QString& error)
+{
+    if (!cl.hasIrq)
+        error = QStringLiteral("--irq is missing; give the IRQ the four ports share, such as "
+                               "--irq 5");
+    return cl.hasIrq;
 }
 
 // --ports and --irq checked as the window checks its entries.
 bool ReadResources(const ConfigCommandLine& cl, PortResources& resources)
 {
     QStringList texts;
-    if (!SplitPorts(cl, texts))
-        return false;
-    if (!cl.hasIrq) {
-        Terminal::Error(QStringLiteral("--irq is missing; give the IRQ the four ports share, "
-                                       "such as --irq 5"));
+    QString error;
+    if (!SplitPorts(cl, texts, error) || !HasIrq(cl, error)) {
+        Terminal::Error(error);
         return false;
     }
     QString what;
     if (PortRules::ReadPortResources(texts, cl.irq, resources, what))
         return true;
-    const QString hint = what == PortRules::IrqWhat()
-                             ? QStringLiteral("Give one of 2, 3, 4, 5, 6, 7, 10, 11, 12 and 15.")
-                             : QStringLiteral("Give a multiple of 8 from 100 to 3F8 in "
-                                              "hexadecimal, such as 2F8.");
-    Terminal::Error(PortRules::InvalidSettingText(what) + QLatin1Char(' ') + hint);
+    Terminal::Error(TerminalWriteFront::InvalidLine(what));
     return false;
 }
 
@@ -99,19 +67,59 @@ QString NotHexText(const QString& text)
         .arg(text);
 }
 
-QString PortsArgument(const PortResources& resources)
+QJsonValue HexOrNull(bool known, std::uint32_t value, int digits)
 {
-    QStringList texts;
-    for (std::uint16_t port : resources.ports)
-        texts << UIntToHex(port, 3);
-    return texts.join(QLatin1Char(','));
+    return known ? QJsonValue(UIntToHex(value, digits)) : QJsonValue(QJsonValue::Null);
+}
+
+// The outcome of a write as the JSON document describes it.
+QString OutcomeName(WriteSession::Outcome outcome, int status)
+{
+    if (status == BadInput)
+        return QStringLiteral("invalid");
+    switch (outcome) {
+    case WriteSession::Outcome::Invalid:
+        return QStringLiteral("invalid");
+    case WriteSession::Outcome::InexactBase:
+        return QStringLiteral("inexact-base");
+    case WriteSession::Outcome::InUse:
+        return QStringLiteral("in-use");
+    case WriteSession::Outcome::NotConfirmed:
+        return QStringLiteral("not-confirmed");
+    case WriteSession::Outcome::NotWritten:
+    case WriteSession::Outcome::Abandoned:
+        return QStringLiteral("not-written");
+    case WriteSession::Outcome::Written:
+        return QStringLiteral("written");
+    }
+    return {};
+}
+
+int StatusOf(WriteSession::Outcome outcome, const TerminalWriteFront& frontEnd)
+{
+    switch (outcome) {
+    case WriteSession::Outcome::Invalid:
+        return BadInput;
+    case WriteSession::Outcome::InexactBase:
+    case WriteSession::Outcome::InUse:
+        return Refused;
+    case WriteSession::Outcome::NotConfirmed:
+        return frontEnd.CouldNotAsk() ? BadInput : NotConfirmed;
+    case WriteSession::Outcome::NotWritten:
+    case WriteSession::Outcome::Abandoned:
+        return NotWritten;
+    case WriteSession::Outcome::Written:
+        return Done;
+    }
+    return NotWritten;
 }
 
 } // namespace
 
-int Help()
+int Help(const ConfigCommandLine& cl)
 {
-    std::fputs(kHelp, stdout);
+    const QString text = cl.topic.isEmpty() ? Help::General() : Help::ForCommand(cl.topic);
+    Terminal::Print(text.chopped(text.endsWith(QLatin1Char('\n')) ? 1 : 0));
     return Done;
 }
 
@@ -123,11 +131,29 @@ int Version()
 
 int Jumpers(const ConfigCommandLine& cl)
 {
-    const AddressJumpers::Reading r = AddressJumpers::Read(cl.address);
-    if (!r.valid) {
-        Terminal::Error(NotHexText(cl.address));
-        return BadInput;
+    const AddressJumpers::Reading r =
+        AddressJumpers::Read(ConfigCommandLine::HexDigits(cl.address));
+    const QString error = r.valid ? QString() : NotHexText(cl.address);
+    if (!r.valid)
+        Terminal::Error(error);
+    if (cl.json) {
+        QJsonObject jumpers;
+        for (int k = 0; k < AddressJumpers::kCount; ++k)
+            jumpers.insert(AddressJumpers::JumperName(k),
+                           r.fitted[k] ? QStringLiteral("fitted") : QStringLiteral("open"));
+        Terminal::PrintJson({
+            {"command", QStringLiteral("jumpers")},
+            {"status", r.valid ? Done : BadInput},
+            {"message", r.valid ? r.feedback : error},
+            {"address", cl.address},
+            {"actual", HexOrNull(r.valid, r.actual, 1)},
+            {"exact", r.valid ? QJsonValue(r.feedback.isEmpty()) : QJsonValue()},
+            {"jumpers", r.valid ? QJsonValue(jumpers) : QJsonValue()},
+        });
+        return r.valid ? Done : BadInput;
     }
+    if (!r.valid)
+        return BadInput;
     for (int k = 0; k < AddressJumpers::kCount; ++k)
         Terminal::Print(AddressJumpers::JumperName(k) +
                         (r.fitted[k] ? QStringLiteral(" fitted") : QStringLiteral(" open")));
@@ -138,79 +164,70 @@ int Jumpers(const ConfigCommandLine& cl)
 
 int Write(const ConfigCommandLine& cl)
 {
-    if (!cl.hasBase) {
-        Terminal::Error(QStringLiteral("--base is missing; give the card's control base address "
-                                       "as its jumpers set it, such as --base 300"));
-        return BadInput;
-    }
-    std::uint32_t typed = 0;
-    if (!TryHexToUInt(cl.base, typed)) {
-        Terminal::Error(NotHexText(cl.base));
-        return BadInput;
-    }
-    PortResources resources;
-    if (!ReadResources(cl, resources))
-        return BadInput;
-    if (!cl.yes && !Terminal::CanAsk()) {
-        Terminal::Error(QStringLiteral("nothing written: write asks before it writes; run it on a "
-                                       "terminal or add --yes"));
-        return BadInput;
+    TerminalWriteFront frontEnd(cl.yes, cl.force, cl.json);
+    WriteSession session(frontEnd);
+    WriteSession::Request request;
+    QString error;
+    std::uint32_t base = 0;
+    bool readable = false;
+    if (!cl.hasBase)
+        error = QStringLiteral("--base is missing; give the card's control base address as its "
+                               "jumpers set it, such as --base 300");
+    else if (!TryHexToUInt(ConfigCommandLine::HexDigits(cl.base), base))
+        error = NotHexText(cl.base);
+    else
+        readable = SplitPorts(cl, request.portTexts, error) && HasIrq(cl, error);
+
+    WriteSession::Outcome outcome = WriteSession::Outcome::Invalid;
+    int status = BadInput;
+    if (readable) {
+        request.base = base;
+        request.irqText = cl.irq;
+        outcome = session.Run(request);
+        status = StatusOf(outcome, frontEnd);
+    } else {
+        Terminal::Error(error);
     }
 
-    // The card answers where its jumpers put it: the "Actual" address.
-    const std::uint16_t base = PortAccess::ControlBaseOf(typed);
-    const QString baseText = UIntToHex(base);
-    if (!cl.yes &&
-        !Terminal::Ask(QStringLiteral("ql4s-config will now try to access the card at the control "
-                                      "base address %1. Only continue if the card's address "
-                                      "jumpers are set to it (ql4s-config jumpers %1 shows them) "
-                                      "and the card is installed.\nContinue?")
-                           .arg(baseText))) {
-        Terminal::Error(QStringLiteral("nothing written"));
-        return NotConfirmed;
-    }
-    // The conflict warning is shown with --yes too, so that a log keeps it.
-    const QStringList conflicts = ResourceConflicts::Find(resources);
-    if (!conflicts.isEmpty()) {
-        const QString warning =
-            QStringLiteral("Warning: ") + ResourceConflicts::WarningText(conflicts);
-        if (cl.yes) {
-            Terminal::Tell(warning + QStringLiteral(" Yes (--yes).\n"));
-        } else if (!Terminal::Ask(warning)) {
-            Terminal::Error(QStringLiteral("nothing written"));
-            return NotConfirmed;
-        }
-    }
-    if (!cl.yes && !Terminal::Ask(PortAccess::WriteQuestionText())) {
-        Terminal::Error(QStringLiteral("nothing written"));
-        return NotConfirmed;
-    }
+    // A signal during the writes waited until they were done.
+    const int signal = Terminal::HeldSignal();
+    if (signal != 0)
+        Terminal::Error(QStringLiteral("stopped by %1 after the write sequence, which was "
+                                       "finished first so that the card is not left half "
+                                       "programmed; %2 of its %3 writes reached the card")
+                            .arg(Terminal::SignalName(signal))
+                            .arg(session.WritesReached())
+                            .arg(2 * PortRules::kRegisterCount));
 
-    QStringList ports;
-    for (int i = 0; i < PortRules::kPortCount; ++i)
-        ports << QStringLiteral("%1 %2")
-                     .arg(PortRules::PortLetter(i))
-                     .arg(UIntToHex(resources.ports[i], 3));
-    Terminal::Print(
-        QStringLiteral("Writing ports %1 and IRQ %2 at the control base %3%4.")
-            .arg(ports.join(QStringLiteral(", ")))
-            .arg(resources.irq)
-            .arg(baseText)
-            .arg(base == typed
-                     ? QString()
-                     : QStringLiteral(" (the card decodes %1 there)").arg(cl.base.toUpper())));
-    const auto outcome =
-        RegisterWriter::WriteAll(base, PortRules::Registers(resources), &Terminal::Sleep);
-    if (outcome != RegisterWriter::Outcome::Written) {
-        Terminal::Error(RegisterWriter::FailureLine());
-        return NotWritten;
+    if (cl.json) {
+        const bool checked = outcome != WriteSession::Outcome::Invalid;
+        const PortResources& r = session.Resources();
+        QJsonArray ports, conflicts;
+        for (std::uint16_t port : r.ports)
+            ports << UIntToHex(port, 3);
+        for (const QString& c : session.Conflicts())
+            conflicts << c;
+        Terminal::PrintJson({
+            {"command", QStringLiteral("write")},
+            {"outcome", OutcomeName(outcome, status)},
+            {"status", status},
+            {"message", readable ? frontEnd.Message() : error},
+            {"base", HexOrNull(readable, session.Base(), 1)},
+            {"ports", checked ? QJsonValue(ports) : QJsonValue()},
+            {"irq", checked ? QJsonValue(r.irq) : QJsonValue()},
+            {"linuxIrq", checked ? QJsonValue(PortRules::LinuxIrq(r.irq)) : QJsonValue()},
+            {"conflicts", conflicts},
+            {"writes", session.WritesReached()},
+            {"signal", signal != 0 ? QJsonValue(Terminal::SignalName(signal)) : QJsonValue()},
+        });
     }
-    Terminal::Print(PortAccess::WrittenText());
-    Terminal::Print(QStringLiteral("Linux's serial driver still has to be told where the ports "
-                                   "are: ql4s-config serial-conf --ports %1 --irq %2")
-                        .arg(PortsArgument(resources))
-                        .arg(resources.irq));
-    return Done;
+    // A held signal ends the program here, by that signal, as the shell
+    // expects of a program it interrupted; one the caller ignores lets it go
+    // on.
+    if (signal != 0 && !Terminal::CloseOutput() && status == Done)
+        status = NotWritten;
+    Terminal::ReleaseSignals();
+    return status;
 }
 
 int SerialConf(const ConfigCommandLine& cl)

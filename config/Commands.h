@@ -7,13 +7,16 @@ namespace Commands {
 
 enum Status
 {
-    Done = 0,        // the job was done
-    NotWritten = 1,  // write: the card was not reached or a write did not reach it
-    BadInput = 2,    // the command line or one of its values is wrong; nothing was done
-    NotConfirmed = 3 // write: a question was answered no; nothing was written
+    Done = 0,         // the job was done
+    NotWritten = 1,   // write: the card was not reached or a write did not reach it; any
+                      // command: its output could not be written
+    BadInput = 2,     // the command line or one of its values is wrong; nothing was done
+    NotConfirmed = 3, // write: a question was answered no; nothing was written
+    Refused = 4       // write: resources in use or a control base the jumpers cannot set,
+                      // without --force; nothing was written
 };
 
-int Help();
+int Help(const ConfigCommandLine& cl);
 int Version();
 int Jumpers(const ConfigCommandLine& cl);
 int Write(const ConfigCommandLine& cl);

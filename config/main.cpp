@@ -5,19 +5,13 @@
 #include "ConfigCommandLine.h"
 #include "Terminal.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(const ConfigCommandLine& cl)
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const ConfigCommandLine cl = ConfigCommandLine::Parse(arguments);
-    if (!cl.error.isEmpty()) {
-        Terminal::Error(cl.error);
-        return Commands::BadInput;
-    }
     switch (cl.command) {
     case ConfigCommandLine::Command::Help:
-        return Commands::Help();
+        return Commands::Help(cl);
     case ConfigCommandLine::Command::Version:
         return Commands::Version();
     case ConfigCommandLine::Command::Jumpers:
@@ -28,4 +22,23 @@ int main(int argc, char** argv)
         return Commands::SerialConf(cl);
     }
     return Commands::BadInput;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const ConfigCommandLine cl = ConfigCommandLine::Parse(arguments);
+    if (!cl.error.isEmpty()) {
+        Terminal::Error(cl.error);
+        return Commands::BadInput;
+    }
+    int status = Run(cl);
+    // Output that did not all arrive is no job done.
+    if (!Terminal::CloseOutput() && status == Commands::Done)
+        status = Commands::NotWritten;
+    return status;
 }

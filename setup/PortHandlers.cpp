@@ -1,7 +1,7 @@
 // The port resources: entering the four port base addresses and the shared
-// IRQ, checking them, and writing them into the card's ten configuration
-// registers through its index register (control base + 1) and data register
-// (control base + 2).
+// IRQ; checking and writing them into the card's ten configuration registers
+// through its index register (control base + 1) and data register (control
+// base + 2) is the card library's write session, with the window's boxes.
 #include "template.h"
 
 #include "HexText.h"
@@ -13,6 +13,7 @@
 #include "ResourceConflicts.h"
 #include "SetupCtrls.h"
 #include "TUpDown.h"
+#include "WriteSession.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -71,11 +72,8 @@ std::uint8_t TMainForm::ReadPortSetting(int)
 
 void TMainForm::ConfigButtonClick(QObject*)
 {
-    if (MsgBox::Show(COMBasePanel->window(),
-                     QStringLiteral("The setup program will now try to access the card. Only "
-                                    "continue if the base address has been set correctly(Settings "
-                                    "| Base Address) and the card is installed."),
-                     QStringLiteral("Access Warning"), MsgBox::Buttons::OkCancel,
+    if (MsgBox::Show(COMBasePanel->window(), PortAccess::AccessWarningText(),
+                     PortAccess::AccessWarningCaption(), MsgBox::Buttons::OkCancel,
                      MsgBox::Icon::Question) != MsgBox::Result::Ok)
         return;
 
@@ -157,81 +155,84 @@ void TMainForm::UseButtonClick(QObject*)
     if (m_writingPorts)
         return;
 
-    QLineEdit* const edits[] = {BaseEditA, BaseEditB, BaseEditC, BaseEditD};
-    for (int i = 0; i < PortRules::kPortCount; ++i)
-        if (!CheckSetting(edits[i]->text(), PortRules::PortWhat(i)))
-            return;
-    if (IRQCombo->currentIndex() < 0) {
-        CheckSetting(QStringLiteral("*"), PortRules::IrqWhat());
-        return;
-    }
-
-    // What is written: the up-downs' positions and the chosen IRQ.
-    PortResources resources;
-    TUpDown* const upDowns[] = {BaseUDA, BaseUDB, BaseUDC, BaseUDD};
-    for (int i = 0; i < PortRules::kPortCount; ++i)
-        resources.ports[i] = std::uint16_t(upDowns[i]->Position());
-    resources.irq = std::uint8_t(HexToUInt(IRQCombo->currentText()));
-
-    // Resources the system lists for another device, named before the
-    // question; Cancel stops here. The window may go while the box is open.
-    const QPointer<TMainForm> self(this);
-    const QStringList conflicts = ResourceConflicts::Find(resources);
-    if (!conflicts.isEmpty() &&
-        (MsgBox::Show(COMBasePanel->window(), ResourceConflicts::WarningText(conflicts),
-                      ResourceConflicts::WarningCaption(), MsgBox::Buttons::OkCancel,
-                      MsgBox::Icon::Exclamation) != MsgBox::Result::Ok ||
-         !self))
-        return;
-
-    if (MsgBox::Show(COMBasePanel->window(), PortAccess::WriteQuestionText(),
-                     QStringLiteral("Confirmation"), MsgBox::Buttons::OkCancel,
-                     MsgBox::Icon::Question) != MsgBox::Result::Ok ||
-        !self)
-        return;
-
-    // Nothing else may start a sequence until this one ends. The window may
-    // go away during a pause; from then on nothing of it is touched.
-    struct WritingScope
+    // The window's side of the write session: boxes owned by the window that
+    // shows the panel, pauses that handle events. The window may go away
+    // while a box is open or during a pause; from then on nothing of it is
+    // touched.
+    class WindowFrontEnd : public WriteFrontEnd
     {
-        QPointer<TMainForm> form;
-        explicit WritingScope(TMainForm* f) : form(f)
+    public:
+        explicit WindowFrontEnd(TMainForm* form) : m_form(form) {}
+
+        void Invalid(const QString& text, const QString& what) override
         {
-            form->m_writingPorts = true;
-            form->UseButton->setEnabled(false);
+            m_form->CheckSetting(text, what);
         }
-        ~WritingScope()
+        // ControlBase holds the address the card decodes since configuring.
+        bool InexactBase(std::uint32_t, std::uint16_t) override { return true; }
+        bool InUse(const QStringList& conflicts) override
         {
-            if (!form)
+            return Ask(ResourceConflicts::WarningText(conflicts),
+                       ResourceConflicts::WarningCaption(), MsgBox::Icon::Exclamation);
+        }
+        bool Confirm(const PortResources&, std::uint16_t) override
+        {
+            return Ask(PortAccess::WriteQuestionText(), PortAccess::ConfirmationCaption(),
+                       MsgBox::Icon::Question);
+        }
+        // Nothing else may start a sequence until this one ends.
+        void WritingBegins() override
+        {
+            m_form->m_writingPorts = true;
+            m_form->UseButton->setEnabled(false);
+        }
+        void WritingEnds() override
+        {
+            if (!m_form)
                 return;
-            form->m_writingPorts = false;
-            form->UseButton->setEnabled(true);
+            m_form->m_writingPorts = false;
+            m_form->UseButton->setEnabled(true);
         }
-    };
-    // The port service holds the card for the whole sequence; every write
-    // must reach it, or the user is told and the entries stay for a retry.
-    RegisterWriter::Outcome outcome;
-    {
-        const WritingScope writing(this);
-        outcome = RegisterWriter::WriteAll(
-            ControlBase, PortRules::Registers(resources),
-            [this](std::uint8_t index, std::uint8_t value) { WriteConfigRegister(index, value); },
-            [&writing] { return !writing.form.isNull(); });
-    }
-    if (outcome == RegisterWriter::Outcome::Abandoned)
-        return;
-    if (outcome == RegisterWriter::Outcome::NotWritten) {
-        MsgBox::Show(COMBasePanel->window(), RegisterWriter::FailureText(),
-                     PortAccess::WriteFailureCaption(), MsgBox::Buttons::Ok, MsgBox::Icon::Error);
-        return;
-    }
+        void Pause(std::uint32_t ms) override { PauseWithMessages(ms); }
+        bool GoOn() override { return !m_form.isNull(); }
+        // Linux's serial driver still has to be told where the ports are.
+        void Written() override
+        {
+            TogglePanelChildren(m_form->COMBasePanel);
+            MsgBox::Show(m_form->COMBasePanel->window(), PortAccess::WrittenText(),
+                         PortAccess::ConfirmationCaption(), MsgBox::Buttons::Ok,
+                         MsgBox::Icon::Information);
+            if (m_form)
+                m_form->ShowSerialPorts();
+        }
+        // The entries stay for another try.
+        void NotWritten(int status, const QString& reason) override
+        {
+            MsgBox::Show(
+                m_form->COMBasePanel->window(), PortAccess::WriteFailureText(status, reason),
+                PortAccess::WriteFailureCaption(), MsgBox::Buttons::Ok, MsgBox::Icon::Error);
+        }
 
-    TogglePanelChildren(COMBasePanel);
-    MsgBox::Show(COMBasePanel->window(), PortAccess::WrittenText(), QStringLiteral("Confirmation"),
-                 MsgBox::Buttons::Ok, MsgBox::Icon::Information);
-    // Linux's serial driver still has to be told where the ports are.
-    if (self)
-        ShowSerialPorts();
+    private:
+        bool Ask(const QString& text, const QString& caption, MsgBox::Icon icon)
+        {
+            return MsgBox::Show(m_form->COMBasePanel->window(), text, caption,
+                                MsgBox::Buttons::OkCancel, icon) == MsgBox::Result::Ok &&
+                   m_form;
+        }
+
+        QPointer<TMainForm> m_form;
+    };
+
+    // The entries as the checks read them; no IRQ chosen is "*", which no
+    // check passes.
+    WriteSession::Request request;
+    request.base = ControlBase;
+    for (QLineEdit* edit : {BaseEditA, BaseEditB, BaseEditC, BaseEditD})
+        request.portTexts << edit->text();
+    request.irqText = IRQCombo->currentIndex() < 0 ? QStringLiteral("*") : IRQCombo->currentText();
+    WindowFrontEnd frontEnd(this);
+    WriteSession(frontEnd).Run(request);
 }
 
 void TMainForm::WriteConfigRegister(std::uint8_t Index, std::uint8_t Value)

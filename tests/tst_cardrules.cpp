@@ -8,6 +8,7 @@
 #include "RegisterWriter.h"
 #include "ResourceConflicts.h"
 #include "SerialSetup.h"
+#include "WriteSession.h"
 
 #include <QTest>
 
@@ -25,6 +26,8 @@ private slots:
     void writeOutcome_data();
     void writeOutcome();
     void failureLineIsOneLine();
+    void writeSession_data();
+    void writeSession();
     void serialSetup_data();
     void serialSetup();
     void serialSetupText();
@@ -81,8 +84,9 @@ void TestCardRules::portChecks()
     QCOMPARE(QList<int>(values.begin(), values.end()), registers);
 }
 
-// The window lists the IRQs in hexadecimal; a decimal number is the same IRQ.
-// Anything the card cannot take must be refused, not truncated.
+// The window lists the IRQs in hexadecimal; a decimal number is the same IRQ,
+// and 9, which Linux shows for the card's IRQ 2, is 2. Anything the card
+// cannot take must be refused, not truncated.
 void TestCardRules::irqNumbers_data()
 {
     QTest::addColumn<QString>("text");
@@ -94,7 +98,8 @@ void TestCardRules::irqNumbers_data()
     QTest::newRow("10 decimal") << "10" << 10;
     QTest::newRow("F") << "F" << 15;
     QTest::newRow("15 decimal") << "15" << 15;
-    for (const char* bad : {"", "1", "8", "9", "E", "13", "16", "0A", "04", " 4", "0x4", "-4"})
+    QTest::newRow("9, Linux's number for 2") << "9" << 2;
+    for (const char* bad : {"", "1", "8", "E", "13", "16", "0A", "04", "09", " 4", "0x4", "-4"})
         QTest::addRow("refused: \"%s\"", bad) << QString::fromLatin1(bad) << -1;
 }
 
@@ -202,6 +207,157 @@ void TestCardRules::failureLineIsOneLine()
     QVERIFY(line.contains(QLatin1String("--base")));
     QVERIFY(!line.contains(QLatin1String("Settings")));
     QVERIFY(RegisterWriter::FailureText().contains(QLatin1String("Settings | Base Address")));
+}
+
+namespace {
+
+// Records what a write session asks and tells, answering as scripted.
+struct RecordingFrontEnd : WriteFrontEnd
+{
+    QStringList events;
+    QString refuse;    // "inexact", "in use" or "confirm": answered no
+    int stopAfter = 0; // GoOn answers false after this many registers; 0: never
+    int registers = 0, pauses = 0;
+
+    void Invalid(const QString& text, const QString& what) override
+    {
+        events << QStringLiteral("invalid %1: %2").arg(text, what);
+    }
+    bool InexactBase(std::uint32_t given, std::uint16_t decoded) override
+    {
+        events << QStringLiteral("inexact %1 as %2").arg(given, 0, 16).arg(decoded, 0, 16);
+        return refuse != QLatin1String("inexact");
+    }
+    bool InUse(const QStringList& conflicts) override
+    {
+        events << QStringLiteral("in use: ") + conflicts.join(QStringLiteral("; "));
+        return refuse != QLatin1String("in use");
+    }
+    bool Confirm(const PortResources& resources, std::uint16_t base) override
+    {
+        events
+            << QStringLiteral("confirm %1 at %2").arg(resources.ports[0], 0, 16).arg(base, 0, 16);
+        return refuse != QLatin1String("confirm");
+    }
+    void WritingBegins() override { events << QStringLiteral("begins"); }
+    void WritingEnds() override { events << QStringLiteral("ends"); }
+    void Pause(std::uint32_t ms) override
+    {
+        QVERIFY(ms >= 10);
+        ++pauses;
+    }
+    bool GoOn() override { return ++registers != stopAfter; }
+    void Written() override { events << QStringLiteral("written"); }
+    void NotWritten(int status, const QString& reason) override
+    {
+        events << QStringLiteral("not written %1: %2").arg(status).arg(reason);
+    }
+};
+
+} // namespace
+
+// The steps of a write in their order, each front end's answer obeyed: a
+// check, a base the jumpers cannot set or resources in use that are refused
+// write nothing; the writes go to the address the card decodes; a write that
+// does not reach the card is reported with the library's reason, and the
+// count says how many did.
+void TestCardRules::writeSession_data()
+{
+    QTest::addColumn<quint32>("base");
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<QString>("irq");
+    QTest::addColumn<QString>("refuse");
+    QTest::addColumn<QString>("failure"); // "begin", "write N" (N writes reach), "stop N"
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("writes"); // that reached the card
+    using O = WriteSession::Outcome;
+    const QStringList standard = {"3F8", "2F8", "3E8", "2E8"};
+    const QStringList written = {"confirm 3f8 at 300", "begins", "ends", "written"};
+    QTest::newRow("written") << 0x300u << standard << "4"
+                             << ""
+                             << "" << written << int(O::Written) << 20;
+    QTest::newRow("port C invalid, named with its text")
+        << 0x300u << QStringList{"3F8", "2F8", "3FC", "2E8"} << "4"
+        << ""
+        << "" << QStringList{"invalid 3FC: base address for port C"} << int(O::Invalid) << 0;
+    QTest::newRow("no IRQ") << 0x300u << standard << "*"
+                            << ""
+                            << "" << QStringList{"invalid *: IRQ for all ports"} << int(O::Invalid)
+                            << 0;
+    QTest::newRow("base the jumpers cannot set, refused")
+        << 0x305u << standard << "4"
+        << "inexact"
+        << "" << QStringList{"inexact 305 as 300"} << int(O::InexactBase) << 0;
+    QTest::newRow("base the jumpers cannot set, accepted: written where the card decodes")
+        << 0x1300u << standard << "4"
+        << ""
+        << "" << (QStringList{"inexact 1300 as 300"} + written) << int(O::Written) << 20;
+    QTest::newRow("IRQ in use, refused")
+        << 0x300u << standard << "5"
+        << "in use"
+        << "" << QStringList{"in use: IRQ 5: lp0"} << int(O::InUse) << 0;
+    QTest::newRow("two ports at one address, accepted")
+        << 0x300u << QStringList{"3F8", "2F8", "3F8", "2E8"} << "4"
+        << ""
+        << "" << (QStringList{"in use: ports A and C: both at 3F8"} + written) << int(O::Written)
+        << 20;
+    QTest::newRow("question answered no")
+        << 0x300u << standard << "4"
+        << "confirm"
+        << "" << QStringList{"confirm 3f8 at 300"} << int(O::NotConfirmed) << 0;
+    QTest::newRow("sequence refused")
+        << 0x300u << standard << "4"
+        << ""
+        << "begin"
+        << QStringList{"confirm 3f8 at 300", "begins", "ends", "not written 4: base taken"}
+        << int(O::NotWritten) << 0;
+    QTest::newRow("the eighth write did not reach the card")
+        << 0x300u << standard << "4"
+        << ""
+        << "write 7"
+        << QStringList{"confirm 3f8 at 300", "begins", "ends", "not written 4: base taken"}
+        << int(O::NotWritten) << 7;
+    QTest::newRow("stopped after three registers: nothing reported")
+        << 0x300u << standard << "4"
+        << ""
+        << "stop 3" << QStringList{"confirm 3f8 at 300", "begins", "ends"} << int(O::Abandoned)
+        << 6;
+}
+
+void TestCardRules::writeSession()
+{
+    QFETCH(quint32, base);
+    QFETCH(QStringList, ports);
+    QFETCH(QString, irq);
+    QFETCH(QString, refuse);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, events);
+    QFETCH(int, outcome);
+    QFETCH(int, writes);
+    PortRecorder recorder;
+    recorder.irqOwners = {{5, "lp0"}};
+    recorder.failStatus = PORT_REFUSED;
+    recorder.failReason = "base taken";
+    recorder.beginFails = failure == QLatin1String("begin");
+    if (failure.startsWith(QLatin1String("write ")))
+        recorder.reachingWrites = failure.mid(6).toInt();
+    RecordingFrontEnd frontEnd;
+    frontEnd.refuse = refuse;
+    if (failure.startsWith(QLatin1String("stop ")))
+        frontEnd.stopAfter = failure.mid(5).toInt();
+
+    WriteSession session(frontEnd);
+    const auto result = session.Run({base, ports, irq});
+    QCOMPARE(frontEnd.events, events);
+    QCOMPARE(int(result), outcome);
+    QCOMPARE(session.WritesReached(), writes);
+    QCOMPARE(frontEnd.pauses, recorder.writes.size());
+    const bool sequence = events.contains(QStringLiteral("begins"));
+    QCOMPARE(recorder.begins, sequence ? QList<std::uint32_t>{0x300} : QList<std::uint32_t>());
+    QCOMPARE(recorder.ends, sequence && failure != QLatin1String("begin") ? 1 : 0);
+    if (!recorder.writes.isEmpty())
+        QCOMPARE(recorder.writes.first(), qMakePair(std::uint32_t(0x301), std::uint8_t(1)));
 }
 
 // The device each port becomes, its setserial arguments and the kernel

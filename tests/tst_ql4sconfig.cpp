@@ -3,10 +3,19 @@
 // runs it. The card's trace shows what reached the card.
 #include "CardCases.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,19 +44,28 @@ private slots:
     void questionsOnATerminal_data();
     void questionsOnATerminal();
     void noQuestionsWithoutATerminal();
-    void conflictWarningWithYes();
+    void inUseStopsUnlessForced_data();
+    void inUseStopsUnlessForced();
+    void signalDuringTheWrites_data();
+    void signalDuringTheWrites();
+    void json_data();
+    void json();
+    void outputErrors_data();
+    void outputErrors();
     void helpAndVersion_data();
     void helpAndVersion();
     void usageErrors_data();
     void usageErrors();
     void serialConf_data();
     void serialConf();
+    void completion_data();
+    void completion();
     void loadsNoGuiLibrary();
 
 private:
     QStringList environment(const QStringList& extra) const;
     QStringList traceWrites() const;
-    Run run(const QStringList& args, const QStringList& env = {});
+    Run run(const QStringList& args, const QStringList& env = {}, const QString& out = {});
     Run runOnTerminal(const QStringList& args, const QByteArray& input,
                       const QStringList& env = {});
 
@@ -109,11 +127,13 @@ QStringList TestQl4sConfig::traceWrites() const
     return writes;
 }
 
-Run TestQl4sConfig::run(const QStringList& args, const QStringList& env)
+Run TestQl4sConfig::run(const QStringList& args, const QStringList& env, const QString& out)
 {
     QProcess p;
     p.setEnvironment(environment(env));
     p.setStandardInputFile(QProcess::nullDevice());
+    if (!out.isEmpty())
+        p.setStandardOutputFile(out);
     p.start(QL4S_CONFIG, args);
     Run r;
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
@@ -176,7 +196,7 @@ Run TestQl4sConfig::runOnTerminal(const QStringList& args, const QByteArray& inp
 // window's conversion message and a non-zero status.
 void TestQl4sConfig::jumpers_data()
 {
-    CardCases::AddressJumpers();
+    CardCases::AddressJumpers(true);
 }
 
 void TestQl4sConfig::jumpers()
@@ -211,12 +231,16 @@ void TestQl4sConfig::jumpers()
 // and nothing at the card; good entries give exactly the twenty writes.
 void TestQl4sConfig::portChecks_data()
 {
-    CardCases::PortChecks();
-    // Beside the window's list texts the command line takes decimal IRQs.
+    CardCases::PortChecks(true);
+    // Beside the window's list texts the command line takes decimal IRQs,
+    // and 9, as Linux and serial-conf call the card's IRQ 2.
     QTest::newRow("IRQ 10 in decimal")
         << kStandard << "10"
         << "" << QList<int>{0x7F, 0x5F, 0x7D, 0x5D, 0, 0, 0, 0, 10, 0};
-    QTest::newRow("IRQ 9: not the card's") << kStandard << "9"
+    QTest::newRow("IRQ 9 is the card's 2")
+        << kStandard << "9"
+        << "" << QList<int>{0x7F, 0x5F, 0x7D, 0x5D, 0, 0, 0, 0, 2, 0};
+    QTest::newRow("IRQ 8: not the card's") << kStandard << "8"
                                            << "IRQ for all ports" << QList<int>();
     QTest::newRow("IRQ 16") << kStandard << "16"
                             << "IRQ for all ports" << QList<int>();
@@ -247,51 +271,83 @@ void TestQl4sConfig::portChecks()
     QVERIFY(r.out.contains("The resources have been written to the card."));
 }
 
-// The writes go to the jumpers' address; without port access, or when the
+// The writes go to the control base given, with or without 0x; one the
+// jumpers cannot set stops the write (naming the address the card would
+// decode) unless --force writes there. Without port access, or when the
 // service refuses, status 1 and one line that says why and what to do, never
 // the success message.
 void TestQl4sConfig::writeThroughTheCard_data()
 {
     QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("option"); // beside --yes
     QTest::addColumn<QString>("env");
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("writtenAt"); // control base; -1: nothing written
     QTest::addColumn<QString>("message");
     QTest::newRow("300") << "300"
+                         << ""
                          << "" << 0 << 0x300 << "";
-    QTest::newRow("2A8 at the jumpers' 2A0") << "2A8"
-                                             << "" << 0 << 0x2A0 << "";
-    QTest::newRow("FFFF at 3F0") << "FFFF"
-                                 << "" << 0 << 0x3F0 << "";
+    QTest::newRow("0x300") << "0x300"
+                           << ""
+                           << "" << 0 << 0x300 << "";
+    QTest::newRow("0X3f0") << "0X3f0"
+                           << ""
+                           << "" << 0 << 0x3F0 << "";
+    QTest::newRow("305 stops: the card would decode 300")
+        << "305"
+        << ""
+        << "" << 4 << -1 << "cannot set the control base 305; the card would decode 300";
+    QTest::newRow("1300 stops: the card would decode 300")
+        << "1300"
+        << ""
+        << "" << 4 << -1 << "cannot set the control base 1300; the card would decode 300";
+    QTest::newRow("2A8 with --force at the jumpers' 2A0") << "2A8"
+                                                          << "--force"
+                                                          << "" << 0 << 0x2A0 << "";
+    QTest::newRow("FFFF with --force at 3F0") << "FFFF"
+                                              << "--force"
+                                              << "" << 0 << 0x3F0 << "";
     QTest::newRow("service missing")
         << "300"
+        << ""
         << "DODED32_SIM_DRIVER=missing" << 1 << -1 << "the port service is not installed";
     QTest::newRow("not in the group")
         << "300"
+        << ""
         << "DODED32_SIM_DRIVER=denied" << 1 << -1 << "sudo adduser $USER ql4s";
     QTest::newRow("no port access")
         << "300"
+        << ""
         << "DODED32_SIM_DRIVER=noaccess" << 1 << -1 << "offers no I/O port access";
     QTest::newRow("base not hexadecimal")
         << "3G0"
+        << ""
         << "" << 2 << -1 << "\"3G0\" is not a valid hexadecimal value.";
+    QTest::newRow("0x alone") << "0x"
+                              << ""
+                              << "" << 2 << -1 << "\"0x\" is not a valid hexadecimal value.";
 }
 
 void TestQl4sConfig::writeThroughTheCard()
 {
     QFETCH(QString, base);
+    QFETCH(QString, option);
     QFETCH(QString, env);
     QFETCH(int, status);
     QFETCH(int, writtenAt);
     QFETCH(QString, message);
     QStringList args = writeArgs(base, kStandard, "4");
     args << "--yes";
+    if (!option.isEmpty())
+        args << option;
     const Run r = run(args, env.isEmpty() ? QStringList() : QStringList{env});
     QCOMPARE(r.status, status);
     if (writtenAt >= 0) {
         QCOMPARE(r.writes, sequence(writtenAt, {0x7F, 0x5F, 0x7D, 0x5D, 0, 0, 0, 0, 4, 0}));
         QVERIFY(r.out.contains("The resources have been written to the card."));
         QVERIFY(r.out.contains("ql4s-config serial-conf --ports 3F8,2F8,3E8,2E8 --irq 4"));
+        QCOMPARE(r.err.contains("Warning: the card's address jumpers cannot set"),
+                 !option.isEmpty());
         return;
     }
     QVERIFY(r.writes.isEmpty());
@@ -300,41 +356,48 @@ void TestQl4sConfig::writeThroughTheCard()
     QCOMPARE(r.err.count('\n'), 1);
 }
 
-// On a terminal the access warning, a conflict warning and the confirmation
-// are asked in that order; anything but yes writes nothing and ends with 3.
+// On a terminal the access warning and the confirmation are asked in that
+// order; anything but yes writes nothing and ends with 3. Resources in use
+// stop the write before any question unless --force, which names them in a
+// warning and then asks as usual.
 void TestQl4sConfig::questionsOnATerminal_data()
 {
     QTest::addColumn<QByteArray>("answers");
-    QTest::addColumn<bool>("conflict");
+    QTest::addColumn<QString>("conflict"); // "": none, "stop", "--force"
     QTest::addColumn<int>("questions");
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("written");
-    QTest::newRow("yes, yes") << QByteArray("y\nyes\n") << false << 2 << 0 << true;
-    QTest::newRow("no to the access warning") << QByteArray("n\n") << false << 1 << 3 << false;
-    QTest::newRow("no to the confirmation") << QByteArray("y\nn\n") << false << 2 << 3 << false;
-    QTest::newRow("end of input counts as no") << QByteArray("y\n") << false << 2 << 3 << false;
-    QTest::newRow("conflict: yes to all") << QByteArray("y\nY\ny\n") << true << 3 << 0 << true;
-    QTest::newRow("conflict: no to the warning") << QByteArray("y\nn\n") << true << 2 << 3 << false;
+    QTest::newRow("yes, yes") << QByteArray("y\nyes\n") << "" << 2 << 0 << true;
+    QTest::newRow("no to the access warning") << QByteArray("n\n") << "" << 1 << 3 << false;
+    QTest::newRow("no to the confirmation") << QByteArray("y\nn\n") << "" << 2 << 3 << false;
+    QTest::newRow("end of input counts as no") << QByteArray("y\n") << "" << 2 << 3 << false;
+    QTest::newRow("in use: stops before asking")
+        << QByteArray("y\ny\n") << "stop" << 0 << 4 << false;
+    QTest::newRow("in use with --force: yes, yes")
+        << QByteArray("y\nY\n") << "--force" << 2 << 0 << true;
 }
 
 void TestQl4sConfig::questionsOnATerminal()
 {
     QFETCH(QByteArray, answers);
-    QFETCH(bool, conflict);
+    QFETCH(QString, conflict);
     QFETCH(int, questions);
     QFETCH(int, status);
     QFETCH(bool, written);
     QStringList env;
-    if (conflict)
+    QStringList args = writeArgs("300", kStandard, "4");
+    if (!conflict.isEmpty())
         env << "DODED32_SIM_INTERRUPTS=" QL4S_TEST_DATA "/interrupts.txt";
-    const Run r = runOnTerminal(writeArgs("300", kStandard, "4"), answers, env);
+    if (conflict == "--force")
+        args << conflict;
+    const Run r = runOnTerminal(args, answers, env);
     QCOMPARE(r.status, status);
     QCOMPARE(r.out.count("[y/N]"), questions);
-    QVERIFY(r.out.contains("ql4s-config will now try to access the card at the control base "
-                           "address 300."));
-    QCOMPARE(r.out.contains("IRQ 4: ttyS0"), conflict);
-    QCOMPARE(r.out.contains("Are you sure you want to use these resources? [y/N]"),
-             questions == (conflict ? 3 : 2));
+    QCOMPARE(r.out.contains("ql4s-config will now try to access the card at the control base "
+                            "address 300."),
+             questions > 0);
+    QCOMPARE(r.out.contains("IRQ 4: ttyS0"), !conflict.isEmpty());
+    QCOMPARE(r.out.contains("Are you sure you want to use these resources? [y/N]"), questions == 2);
     QCOMPARE(r.writes.size(), written ? 20 : 0);
     QCOMPARE(r.out.contains("The resources have been written to the card."), written);
 }
@@ -349,23 +412,245 @@ void TestQl4sConfig::noQuestionsWithoutATerminal()
     QVERIFY(!r.err.contains("[y/N]"));
 }
 
-// --yes answers the conflict warning, but the warning still names the
-// devices for the log.
-void TestQl4sConfig::conflictWarningWithYes()
+// --yes answers the questions and nothing else: resources the kernel lists
+// for another device, or two ports at one address, stop the write with
+// status 4 and one line naming them all; --force writes and still names them
+// for the log.
+void TestQl4sConfig::inUseStopsUnlessForced_data()
 {
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QStringList>("named");
+    const QStringList listed = {"port A (3F0-3F7): floppy", "port B (2F8-2FF): serial",
+                                "IRQ 4: ttyS0"};
+    const QStringList taken = {"3F0", "2F8", "3E8", "2E8"};
+    const QStringList twice = {"3F8", "2F8", "3F8", "2E8"};
+    QTest::newRow("listed by the kernel") << taken << false << listed;
+    QTest::newRow("listed by the kernel, --force") << taken << true << listed;
+    QTest::newRow("two ports at one address")
+        << twice << false << QStringList{"ports A and C: both at 3F8"};
+    QTest::newRow("two ports at one address, --force")
+        << twice << true << QStringList{"ports A and C: both at 3F8"};
+}
+
+void TestQl4sConfig::inUseStopsUnlessForced()
+{
+    QFETCH(QStringList, ports);
+    QFETCH(bool, force);
+    QFETCH(QStringList, named);
     QFile ioports(m_dir->filePath("ioports.txt"));
     QVERIFY(ioports.open(QIODevice::WriteOnly));
     ioports.write("0000-0cf7 : PCI Bus 0000:00\n  02f8-02ff : serial\n  03f2-03f2 : floppy\n");
     ioports.close();
-    QStringList args = writeArgs("300", {"3F0", "2F8", "3E8", "2E8"}, "4");
+    QStringList args = writeArgs("300", ports, "4");
     args << "-y";
-    const Run r = run(args, {"DODED32_SIM_IOPORTS=" + ioports.fileName(),
-                             "DODED32_SIM_INTERRUPTS=" QL4S_TEST_DATA "/interrupts.txt"});
-    QCOMPARE(r.status, 0);
-    QCOMPARE(r.writes.size(), 20);
-    for (const char* named :
-         {"port A (3F0-3F7): floppy", "port B (2F8-2FF): serial", "IRQ 4: ttyS0"})
-        QVERIFY2(r.err.contains(named), qPrintable(r.err));
+    if (force)
+        args << "--force";
+    QStringList env{"DODED32_SIM_IOPORTS=" + ioports.fileName()};
+    if (named.contains("IRQ 4: ttyS0"))
+        env << "DODED32_SIM_INTERRUPTS=" QL4S_TEST_DATA "/interrupts.txt";
+    const Run r = run(args, env);
+    QCOMPARE(r.status, force ? 0 : 4);
+    QCOMPARE(r.writes.size(), force ? 20 : 0);
+    for (const QString& n : named)
+        QVERIFY2(r.err.contains(n), qPrintable(r.err));
+    if (force) {
+        QVERIFY2(r.err.startsWith("Warning: these resources are taken already"), qPrintable(r.err));
+    } else {
+        QVERIFY2(r.err.startsWith("ql4s-config: nothing written") && r.err.contains("--force"),
+                 qPrintable(r.err));
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(r.out.isEmpty());
+    }
+}
+
+// A signal during the twenty writes must not leave the card half written
+// without a word: the writes are finished, the outcome and the signal are
+// told, and the program then ends by that signal. The card's trace is a pipe
+// with room for exactly one more line, so the program stands still inside
+// the sequence, after its first write, until the signal has been sent.
+void TestQl4sConfig::signalDuringTheWrites_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Ctrl-C") << int(SIGINT) << "SIGINT";
+    QTest::newRow("termination") << int(SIGTERM) << "SIGTERM";
+}
+
+void TestQl4sConfig::signalDuringTheWrites()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, name);
+    const QByteArray fifo = QFile::encodeName(m_dir->filePath("trace.fifo"));
+    QVERIFY(mkfifo(fifo.constData(), 0600) == 0);
+    // Read and write: opening it blocks neither the test nor the program.
+    const int fd = open(fifo.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const auto closeFifo = qScopeGuard([fd] { close(fd); });
+    const long page = sysconf(_SC_PAGESIZE);
+    if (fcntl(fd, F_SETPIPE_SZ, int(page)) != page)
+        QSKIP("the pipe cannot be made one page small");
+    const int line = int(qstrlen("out 0301 01\n"));
+    const QByteArray filler = QByteArray(page - line - 1, '#') + '\n';
+    QCOMPARE(write(fd, filler.constData(), size_t(filler.size())), ssize_t(filler.size()));
+
+    QProcess p;
+    p.setEnvironment(environment({"DODED32_SIM_TRACE=" + QFile::decodeName(fifo)}));
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QL4S_CONFIG, writeArgs("300", kStandard, "4") << "--yes"
+                                                          << "--json");
+    QVERIFY(p.waitForStarted());
+    // The first write's line fills the pipe; the next one waits for room.
+    auto queued = [fd] {
+        int n = 0;
+        return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(queued(), int(page), 30000);
+    QVERIFY(kill(pid_t(p.processId()), signal) == 0);
+
+    QByteArray trace;
+    QSocketNotifier drain(fd, QSocketNotifier::Read);
+    auto readAll = [&] {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0)
+            trace.append(buffer, n);
+    };
+    connect(&drain, &QSocketNotifier::activated, this, readAll);
+    QTRY_COMPARE_WITH_TIMEOUT(p.state(), QProcess::NotRunning, 30000);
+    readAll();
+
+    QStringList writes;
+    for (const QString& l : QString::fromLatin1(trace).split('\n'))
+        if (l.startsWith(QLatin1String("out ")))
+            writes << l;
+    QCOMPARE(writes, sequence(0x300, {0x7F, 0x5F, 0x7D, 0x5D, 0, 0, 0, 0, 4, 0}));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit); // ended by the signal
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(err.contains("ql4s-config: stopped by " + name + " after the write sequence") &&
+                 err.contains("20 of its 20 writes reached the card"),
+             qPrintable(err));
+    const QJsonObject json = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    QCOMPARE(json.value("outcome").toString(), QStringLiteral("written"));
+    QCOMPARE(json.value("writes").toInt(), 20);
+    QCOMPARE(json.value("signal").toString(), name);
+}
+
+// --json: one JSON document on standard output whatever the outcome, with
+// the fields a program reads; the status and the card's trace agree with it.
+void TestQl4sConfig::json_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("env");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QVariantMap>("fields");
+    const QStringList write = writeArgs("300", kStandard, "2") << "--yes"
+                                                               << "--json";
+    const QVariantList ports = {"3F8", "2F8", "3E8", "2E8"};
+    QTest::newRow("jumpers 2A8") << QStringList{"jumpers", "--json", "2a8"} << "" << 0
+                                 << QVariantMap{{"command", "jumpers"},
+                                                {"address", "2a8"},
+                                                {"actual", "2A0"},
+                                                {"exact", false},
+                                                {"message", "Actual: 2A0"},
+                                                {"jumpers", QVariantMap{{"A4", "fitted"},
+                                                                        {"A5", "open"},
+                                                                        {"A6", "fitted"},
+                                                                        {"A7", "open"},
+                                                                        {"A8", "fitted"},
+                                                                        {"A9", "open"}}}};
+    QTest::newRow("jumpers 0x300") << QStringList{"jumpers", "0x300", "--json"} << "" << 0
+                                   << QVariantMap{{"actual", "300"}, {"exact", true}};
+    QTest::newRow("jumpers not hexadecimal")
+        << QStringList{"jumpers", "3G0", "--json"} << "" << 2
+        << QVariantMap{{"actual", QVariant::fromValue(nullptr)},
+                       {"jumpers", QVariant::fromValue(nullptr)}};
+    QTest::newRow("written") << write << "" << 0
+                             << QVariantMap{{"command", "write"},
+                                            {"outcome", "written"},
+                                            {"base", "300"},
+                                            {"ports", ports},
+                                            {"irq", 2},
+                                            {"linuxIrq", 9},
+                                            {"conflicts", QVariantList()},
+                                            {"writes", 20},
+                                            {"signal", QVariant::fromValue(nullptr)}};
+    QTest::newRow("in use") << write << "DODED32_SIM_INTERRUPTS=" QL4S_TEST_DATA "/interrupts.txt"
+                            << 4
+                            << QVariantMap{{"outcome", "in-use"},
+                                           {"conflicts", QVariantList{"IRQ 9: acpi"}},
+                                           {"writes", 0}};
+    QTest::newRow("not written") << write << "DODED32_SIM_DRIVER=denied" << 1
+                                 << QVariantMap{{"outcome", "not-written"}, {"writes", 0}};
+    QTest::newRow("inexact base") << (writeArgs("308", kStandard, "4") << "--yes"
+                                                                       << "--json")
+                                  << "" << 4
+                                  << QVariantMap{{"outcome", "inexact-base"},
+                                                 {"base", "300"},
+                                                 {"writes", 0}};
+    QTest::newRow("invalid port")
+        << (writeArgs("300", {"3F8", "2F8", "3E8", "2EC"}, "4") << "--yes"
+                                                                << "--json")
+        << "" << 2
+        << QVariantMap{{"outcome", "invalid"},
+                       {"ports", QVariant::fromValue(nullptr)},
+                       {"message", "Error: base address for port D is invalid. Give a multiple "
+                                   "of 8 from 100 to 3F8 in hexadecimal, such as 2F8."}};
+    QTest::newRow("no terminal, no --yes")
+        << (writeArgs("300", kStandard, "4") << "--json") << "" << 2
+        << QVariantMap{{"outcome", "invalid"}, {"writes", 0}};
+}
+
+void TestQl4sConfig::json()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, env);
+    QFETCH(int, status);
+    QFETCH(QVariantMap, fields);
+    const Run r = run(args, env.isEmpty() ? QStringList() : QStringList{env});
+    QCOMPARE(r.status, status);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError && document.isObject(), qPrintable(r.out));
+    const QJsonObject json = document.object();
+    QCOMPARE(json.value("status").toInt(), status);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        QCOMPARE(json.value(it.key()), QJsonValue::fromVariant(it.value()));
+    // The fields stay, null where unknown, so that a program can rely on them.
+    const QStringList keys =
+        args.first() == "jumpers"
+            ? QStringList{"actual", "address", "command", "exact", "jumpers", "message", "status"}
+            : QStringList{"base",    "command", "conflicts", "irq",    "linuxIrq", "message",
+                          "outcome", "ports",   "signal",    "status", "writes"};
+    QCOMPARE(json.keys(), keys);
+    QCOMPARE(r.writes.size(), json.value("writes").toInt());
+    QCOMPARE(r.err.isEmpty(), status == 0);
+}
+
+// Output that does not reach its file (a full disk) is no success: status 1
+// and one line that says so, for every command that prints.
+void TestQl4sConfig::outputErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("serial-conf") << QStringList{"serial-conf", "--ports", "3F8,2F8,3E8,2E8",
+                                                "--irq", "4"};
+    QTest::newRow("jumpers") << QStringList{"jumpers", "300"};
+    QTest::newRow("help") << QStringList{"help", "write"};
+    QTest::newRow("write --json") << (writeArgs("300", kStandard, "4") << "--yes"
+                                                                       << "--json");
+}
+
+void TestQl4sConfig::outputErrors()
+{
+    QFETCH(QStringList, args);
+    if (!QFileInfo::exists("/dev/full"))
+        QSKIP("no /dev/full");
+    const Run r = run(args, {}, "/dev/full");
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.startsWith("ql4s-config: the output could not be written to standard output "
+                              "(No space left on device)"),
+             qPrintable(r.err));
+    QCOMPARE(r.err.count('\n'), 1);
 }
 
 // Help and version on standard output with status 0, wherever asked.
@@ -373,12 +658,21 @@ void TestQl4sConfig::helpAndVersion_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("start");
-    QTest::newRow("--help") << QStringList{"--help"} << "Usage: ql4s-config COMMAND";
-    QTest::newRow("-h") << QStringList{"-h"} << "Usage: ql4s-config COMMAND";
-    QTest::newRow("help") << QStringList{"help"} << "Usage: ql4s-config COMMAND";
-    QTest::newRow("after a command")
-        << QStringList{"write", "--base", "300", "--help"} << "Usage: ql4s-config COMMAND";
+    const QString general = "Usage: ql4s-config COMMAND";
+    const QString write = "Usage: ql4s-config write --base ADDRESS --ports A,B,C,D --irq N";
+    QTest::newRow("--help") << QStringList{"--help"} << general;
+    QTest::newRow("-h") << QStringList{"-h"} << general;
+    QTest::newRow("help") << QStringList{"help"} << general;
+    QTest::newRow("help write") << QStringList{"help", "write"} << write;
+    QTest::newRow("write --help") << QStringList{"write", "--help"} << write;
+    QTest::newRow("--help after write's options")
+        << QStringList{"write", "--base", "300", "-h"} << write;
+    QTest::newRow("help jumpers") << QStringList{"help", "jumpers"}
+                                  << "Usage: ql4s-config jumpers ADDRESS";
+    QTest::newRow("serial-conf --help")
+        << QStringList{"serial-conf", "--help"} << "Usage: ql4s-config serial-conf --ports";
     QTest::newRow("--version") << QStringList{"--version"} << "ql4s-config " QL4S_VERSION "\n";
+    QTest::newRow("-V") << QStringList{"-V"} << "ql4s-config " QL4S_VERSION "\n";
 }
 
 void TestQl4sConfig::helpAndVersion()
@@ -389,10 +683,16 @@ void TestQl4sConfig::helpAndVersion()
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.startsWith(start), qPrintable(r.out));
     QVERIFY(r.err.isEmpty());
-    if (start.startsWith("Usage"))
-        for (const char* part : {"jumpers ADDRESS", "write --base ADDRESS --ports A,B,C,D --irq N",
-                                 "serial-conf --ports A,B,C,D --irq N", "--yes", "Exit status"})
+    if (start.endsWith("COMMAND"))
+        for (const char* part :
+             {"jumpers ADDRESS", "write --base ADDRESS --ports A,B,C,D --irq N",
+              "serial-conf --ports A,B,C,D --irq N", "--yes", "--force", "--json", "Exit status"})
             QVERIFY2(r.out.contains(part), part);
+    // A command's help is about that command.
+    if (start.contains("write --base")) {
+        QVERIFY(r.out.contains("--force"));
+        QVERIFY(!r.out.contains("serial-conf --ports"));
+    }
 }
 
 // A wrong command line: status 2, one line on standard error that says what
@@ -403,6 +703,10 @@ void TestQl4sConfig::usageErrors_data()
     QTest::addColumn<QString>("says");
     const QStringList ports = {"--ports", "3F8,2F8,3E8,2E8"};
     QTest::newRow("no command") << QStringList() << "no command given";
+    QTest::newRow("help for no command")
+        << QStringList{"help", "erase"} << "unknown command \"erase\"";
+    QTest::newRow("--force is not jumpers'")
+        << QStringList{"jumpers", "--force", "300"} << "jumpers: unknown option --force";
     QTest::newRow("unknown command") << QStringList{"program"} << "unknown command \"program\"";
     QTest::newRow("unknown option")
         << QStringList{"write", "--bse", "300"} << "unknown option --bse";
@@ -465,6 +769,45 @@ void TestQl4sConfig::serialConf()
     QCOMPARE(CardCases::ConfLines(lines), conf);
     QCOMPARE(CardCases::NrUarts(lines), nrUarts);
     QVERIFY(r.writes.isEmpty());
+}
+
+// The bash completion offers what the program's help names: its commands,
+// a command's options, an option's choices; nothing where a value is typed.
+void TestQl4sConfig::completion_data()
+{
+    QTest::addColumn<QStringList>("words"); // after the program; the last is being typed
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("commands") << QStringList{""} << QStringList{"jumpers", "write",  "serial-conf",
+                                                                "help",    "--help", "--version"};
+    QTest::newRow("a command by its start") << QStringList{"se"} << QStringList{"serial-conf"};
+    QTest::newRow("write's options")
+        << QStringList{"write", "--"}
+        << QStringList{"--base", "--ports", "--irq", "--yes", "--force", "--json", "--help"};
+    QTest::newRow("after a value")
+        << QStringList{"write", "--base", "300", "--f"} << QStringList{"--force"};
+    QTest::newRow("a value is typed") << QStringList{"write", "--base", ""} << QStringList();
+    QTest::newRow("--clock's choices")
+        << QStringList{"serial-conf", "--clock", ""} << QStringList{"X1", "X8"};
+    QTest::newRow("help's commands") << QStringList{"help", "j"} << QStringList{"jumpers"};
+}
+
+void TestQl4sConfig::completion()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, offered);
+    QStringList quoted{QStringLiteral("'" QL4S_CONFIG "'")};
+    for (const QString& w : words)
+        quoted << "'" + w + "'";
+    QProcess bash;
+    bash.start("bash", {"-c", QStringLiteral("source '" QL4S_COMPLETION "' && COMP_WORDS=(%1) "
+                                             "&& COMP_CWORD=%2 && { _ql4s_config; "
+                                             "printf '%s\\n' \"${COMPREPLY[@]}\"; }")
+                                  .arg(quoted.join(' '))
+                                  .arg(words.size())});
+    QVERIFY(bash.waitForFinished(30000));
+    QCOMPARE(bash.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+             offered);
 }
 
 // A stack without a screen has no GUI libraries: neither linking nor running

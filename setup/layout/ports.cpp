@@ -2,6 +2,7 @@
 #include "template.h"
 
 #include "ErrorDisplay.h"
+#include "PortRules.h"
 #include "SetupCtrls.h"
 #include "TUpDown.h"
 
@@ -143,7 +144,7 @@ void TMainForm::createPortLayout()
     IRQCombo = new QComboBox(COMBasePanel);
     IRQCombo->setObjectName(QStringLiteral("IRQCombo"));
     IRQCombo->setGeometry(200, 22, 41, 21);
-    IRQCombo->addItems({"2", "3", "4", "5", "6", "7", "A", "B", "C", "F"});
+    IRQCombo->addItems(PortRules::IrqChoices());
     IRQCombo->setMaxVisibleItems(10);
     IRQCombo->setCurrentIndex(-1);
     IRQCombo->setVisible(false);

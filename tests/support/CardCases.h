@@ -11,8 +11,9 @@
 namespace CardCases {
 
 // Control base address text: whether it is hexadecimal, the "Actual:"
-// feedback, and the jumpers A4 to A9 that are fitted (closed).
-inline void AddressJumpers()
+// feedback, and the jumpers A4 to A9 that are fitted (closed). The command
+// line also takes a "0x" or "0X" before the digits.
+inline void AddressJumpers(bool commandLine = false)
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
@@ -32,15 +33,22 @@ inline void AddressJumpers()
     QTest::newRow("8 decodes as 0") << "8" << true << "Actual: 0" << all;
     QTest::newRow("0") << "0" << true << "" << all;
     QTest::newRow("000") << "000" << true << "" << all;
-    for (const char* bad : {"", " 300", "300 ", "$300", "0x300", "+300", "3G0", "1FFFFFFFF"})
-        QTest::addRow("not hexadecimal: \"%s\"", bad)
-            << QString::fromLatin1(bad) << false << "" << QStringList();
+    if (commandLine) {
+        QTest::newRow("0x300") << "0x300" << true << "" << a4to7;
+        QTest::newRow("0X2a8 decodes as 2A0") << "0X2a8" << true << "Actual: 2A0" << a468;
+    }
+    for (const char* bad :
+         {"", " 300", "300 ", "$300", "0x300", "+300", "3G0", "1FFFFFFFF", "0x", "0x0x300", "x300"})
+        if (!commandLine || qstrcmp(bad, "0x300") != 0)
+            QTest::addRow("not hexadecimal: \"%s\"", bad)
+                << QString::fromLatin1(bad) << false << "" << QStringList();
 }
 
 // Port base address texts A to D and an IRQ text as the window lists it ("":
 // none chosen): what the check names first ("": all valid), and for valid
-// entries the ten register values.
-inline void PortChecks()
+// entries the ten register values. The command line also takes a "0x" or
+// "0X" before an address, as setserial writes it.
+inline void PortChecks(bool commandLine = false)
 {
     QTest::addColumn<QStringList>("ports");
     QTest::addColumn<QString>("irq");
@@ -59,8 +67,16 @@ inline void PortChecks()
         << "" << QList<int>{0x20, 0x21, 0x7E, 0x7F, 0, 0, 0, 0, 10, 0};
     QTest::newRow("A: F8 below 100")
         << QStringList{"F8", "2F8", "3E8", "2E8"} << "4" << portA << QList<int>();
-    QTest::newRow("A: 0x prefix") << QStringList{"0x3F8", "2F8", "3E8", "2E8"} << "4" << portA
-                                  << QList<int>();
+    if (commandLine) {
+        QTest::newRow("0x and 0X prefixes")
+            << QStringList{"0x3F8", "0X2f8", "3E8", "0x2E8"} << "4"
+            << "" << QList<int>{0x7F, 0x5F, 0x7D, 0x5D, 0, 0, 0, 0, 4, 0};
+        QTest::newRow("A: 0x alone")
+            << QStringList{"0x", "2F8", "3E8", "2E8"} << "4" << portA << QList<int>();
+    } else {
+        QTest::newRow("A: 0x prefix")
+            << QStringList{"0x3F8", "2F8", "3E8", "2E8"} << "4" << portA << QList<int>();
+    }
     QTest::newRow("B: 3FC not a multiple of 8")
         << QStringList{"3F8", "3FC", "3E8", "2E8"} << "4" << portB << QList<int>();
     QTest::newRow("C: 400 above 3F8")

@@ -9,8 +9,8 @@
 
 // Replaces the port-I/O table for its lifetime: reads answer `readValue`,
 // writes are recorded in order. A sequence begins unless `beginFails`, ends
-// well unless `endFails`; either failure reports `failStatus` and
-// `failReason`.
+// well unless `endFails` or a write failed (`reachingWrites`); each failure
+// reports `failStatus` and `failReason`.
 class PortRecorder
 {
 public:
@@ -29,11 +29,12 @@ public:
         };
         PortIo().EndSequence = [this] {
             ++ends;
-            return !endFails;
+            return !endFails && !writeFailed();
         };
         PortIo().Status = [this] {
-            return beginFails || endFails || (this->readValue & 0xFFFF) == 0xAA55 ? failStatus
-                                                                                  : int(PORT_OK);
+            return beginFails || endFails || writeFailed() || (this->readValue & 0xFFFF) == 0xAA55
+                       ? failStatus
+                       : int(PORT_OK);
         };
         PortIo().LastError = [this] { return failReason.constData(); };
         PortIo().PortRangeOwner = [this](std::uint32_t first, std::uint32_t last) -> const char* {
@@ -53,6 +54,7 @@ public:
     std::uint32_t readValue;
     bool beginFails = false;
     bool endFails = false;
+    int reachingWrites = -1; // the writes that reach the card before one fails; -1: all
     int failStatus = PORT_SERVICE_MISSING;
     QByteArray failReason = "the port service is not installed";
     QList<std::uint32_t> reads;
@@ -62,4 +64,7 @@ public:
     QList<QPair<QPair<std::uint32_t, std::uint32_t>, QByteArray>> portOwners;
     QMap<std::uint32_t, QByteArray> irqOwners;
     int ends = 0;
+
+private:
+    bool writeFailed() const { return reachingWrites >= 0 && writes.size() > reachingWrites; }
 };

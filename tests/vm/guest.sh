@@ -268,12 +268,13 @@ scenario_no_capability()
 
 # 6. and 7. The command line writes the same resources, as a member of ql4s
 #    (status 0) and as a user outside it (status 1, the reason on standard
-#    error).
+#    error). --force: the guest's own serial port may hold 3F8 and IRQ 4,
+#    which would stop the write before it reaches the service.
 CONFIG=$QL4S_BUILD/bin/ql4s-config
 config_write_as()
 {
     local status=0
-    as_user "$1" timeout 60 "$CONFIG" write --yes --base 300 --ports 3F8,2F8,3E8,2E8 --irq 4 \
+    as_user "$1" timeout 60 "$CONFIG" write --yes --force --base 300 --ports 3F8,2F8,3E8,2E8 --irq 4 \
         </dev/null 2>&1 || status=$?
     echo "status $status"
     return $status
