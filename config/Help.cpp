@@ -78,19 +78,38 @@ QString OptionLines(const QList<const char*>& names)
     return lines;
 }
 
-QString Values()
+// The values of the usages; for one command only those its usage names.
+QString Values(const QString& usage = {})
 {
-    return QStringLiteral(
-               "Values:\n"
-               "  ADDRESS, A to D  hexadecimal digits, with or without 0x, such as 300, 2f8\n"
-               "                   or 0x2F8 (port base addresses: multiples of %1 from %2\n"
-               "                   to %3)\n"
-               "  N                %4 (A, B, C, F as the\n"
-               "                   window lists them; 9, Linux's number, for the card's 2)\n"
-               "  --clock          the baud clock jumper X8: X1 (open, the default) or X8\n")
-        .arg(PortRules::kPortSize)
-        .arg(UIntToHex(PortRules::kPortMin, 3), UIntToHex(PortRules::kPortMax, 3),
-             PortRules::IrqNumbersText());
+    const struct
+    {
+        const char* tokens; // any of them in a usage, "|" between
+        QString text;
+    } values[] = {
+        {"ADDRESS|A,B,C,D",
+         QStringLiteral(
+             "  ADDRESS, A to D  hexadecimal digits, with or without 0x, such as 300, 2f8\n"
+             "                   or 0x2F8 (port base addresses: multiples of %1 from %2\n"
+             "                   to %3)\n")
+             .arg(PortRules::kPortSize)
+             .arg(UIntToHex(PortRules::kPortMin, 3), UIntToHex(PortRules::kPortMax, 3))},
+        {"--irq N",
+         QStringLiteral(
+             "  N                %1 (A, B, C, F as the\n"
+             "                   window lists them; 9, Linux's number, for the card's 2)\n")
+             .arg(PortRules::IrqNumbersText())},
+        {"--clock",
+         QStringLiteral(
+             "  --clock          the baud clock jumper X8: X1 (open, the default) or X8\n")},
+    };
+    QString text = QStringLiteral("Values:\n");
+    for (const auto& v : values) {
+        const QStringList tokens = QString::fromLatin1(v.tokens).split(QLatin1Char('|'));
+        if (usage.isEmpty() || std::any_of(tokens.cbegin(), tokens.cend(),
+                                           [&](const QString& t) { return usage.contains(t); }))
+            text += v.text;
+    }
+    return text;
 }
 
 const char kCommonOptions[] =
@@ -149,9 +168,10 @@ QString ForCommand(const QString& name)
                                         .replace(QStringLiteral("\n      "), QStringLiteral("\n"))
                                         .trimmed();
         return QStringLiteral("Usage: ql4s-config ") + QLatin1String(c.usage) +
-               QStringLiteral("\n\n") + description + QStringLiteral("\n\n") + Values() +
-               QStringLiteral("\nOptions:\n") + OptionLines(c.options) +
-               QLatin1String(kCommonOptions) + QLatin1Char('\n') + QLatin1String(kExitStatus);
+               QStringLiteral("\n\n") + description + QStringLiteral("\n\n") +
+               Values(QLatin1String(c.usage)) + QStringLiteral("\nOptions:\n") +
+               OptionLines(c.options) + QLatin1String(kCommonOptions) + QLatin1Char('\n') +
+               QLatin1String(kExitStatus);
     }
     return {};
 }

@@ -693,6 +693,8 @@ void TestQl4sConfig::helpAndVersion()
         QVERIFY(r.out.contains("--force"));
         QVERIFY(!r.out.contains("serial-conf --ports"));
     }
+    if (start.contains("jumpers ADDRESS"))
+        QVERIFY(!r.out.contains("--clock") && !r.out.contains("--yes"));
 }
 
 // A wrong command line: status 2, one line on standard error that says what
