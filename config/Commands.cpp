@@ -7,7 +7,6 @@
 #include "PortRules.h"
 #include "RegisterWriter.h"
 #include "ResourceConflicts.h"
-#include "SerialSetup.h"
 #include "Terminal.h"
 
 #include <cstdio>
@@ -30,8 +29,15 @@ Commands:
       the card's configuration registers at the control base ADDRESS (the
       card installed, the DF jumper fitted). Asks first, as the window does.
   serial-conf --ports A,B,C,D --irq N [--clock X1|X8]
+              [--format serial.conf|setserial | --apply] [--json]
       The lines for /etc/serial.conf and the equivalent setserial commands
-      that tell Linux's serial driver where the ports are.
+      that tell Linux's serial driver where the ports are; --format prints
+      one kind only, --apply (as root) applies them and keeps them in
+      /etc/serial.conf.
+  check --ports A,B,C,D --irq N [--clock X1|X8] [--loopback] [--json]
+      Whether the four ports work: the device, IRQ, UART and baud base the
+      kernel has for each; --loopback sends bytes through each UART (needs
+      the group dialout).
 
 Values:
   ADDRESS, A to D  hexadecimal digits without prefix, such as 300 or 2f8
@@ -44,11 +50,13 @@ Options:
   -y, --yes        answer the questions of write with yes (needed when
                    standard input is not a terminal)
   -h, --help       show this help
+      --json       serial-conf, check: one JSON document on standard output
       --version    show the version
 
 Exit status:
   0  done
-  1  write: the card was not reached, or not every write reached it
+  1  write: the card was not reached, or not every write reached it;
+     check: a port is not fine; serial-conf --apply: not all applied
   2  a wrong command line or value; nothing was done
   3  write: a question was answered no; nothing was written
 )";
@@ -69,6 +77,8 @@ bool SplitPorts(const ConfigCommandLine& cl, QStringList& texts)
     }
     return true;
 }
+
+} // namespace
 
 // --ports and --irq checked as the window checks its entries.
 bool ReadResources(const ConfigCommandLine& cl, PortResources& resources)
@@ -91,6 +101,8 @@ bool ReadResources(const ConfigCommandLine& cl, PortResources& resources)
     Terminal::Error(PortRules::InvalidSettingText(what) + QLatin1Char(' ') + hint);
     return false;
 }
+
+namespace {
 
 QString NotHexText(const QString& text)
 {
@@ -210,31 +222,6 @@ int Write(const ConfigCommandLine& cl)
                                    "are: ql4s-config serial-conf --ports %1 --irq %2")
                         .arg(PortsArgument(resources))
                         .arg(resources.irq));
-    return Done;
-}
-
-int SerialConf(const ConfigCommandLine& cl)
-{
-    PortResources resources;
-    if (!ReadResources(cl, resources))
-        return BadInput;
-    const QString shared = PortRules::SharedAddress(resources);
-    if (!shared.isEmpty()) {
-        Terminal::Error(shared + QStringLiteral("; give each port its own base address"));
-        return BadInput;
-    }
-    SerialSetup::Clock clock = SerialSetup::Clock::X1;
-    if (cl.hasClock) {
-        if (cl.clock.compare(QLatin1String("X8"), Qt::CaseInsensitive) == 0) {
-            clock = SerialSetup::Clock::X8;
-        } else if (cl.clock.compare(QLatin1String("X1"), Qt::CaseInsensitive) != 0) {
-            Terminal::Error(QStringLiteral("--clock is X1 or X8, as the card's X8 jumper is open "
-                                           "or fitted"));
-            return BadInput;
-        }
-    }
-    for (const QString& line : SerialSetup::Lines(resources, clock))
-        Terminal::Print(line);
     return Done;
 }
 

@@ -13,6 +13,22 @@ struct Option
     bool ConfigCommandLine::*given;
 };
 
+// The flags of serial-conf and check, which take no value.
+bool SerialFlag(ConfigCommandLine& cl, const QString& a)
+{
+    const bool serialConf = cl.command == ConfigCommandLine::Command::SerialConf;
+    const bool check = cl.command == ConfigCommandLine::Command::Check;
+    if ((serialConf || check) && a == QLatin1String("--json"))
+        cl.json = true;
+    else if (serialConf && a == QLatin1String("--apply"))
+        cl.apply = true;
+    else if (check && a == QLatin1String("--loopback"))
+        cl.loopback = true;
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 ConfigCommandLine ConfigCommandLine::Parse(const QStringList& arguments)
@@ -31,7 +47,8 @@ ConfigCommandLine ConfigCommandLine::Parse(const QStringList& arguments)
         }
     }
     if (arguments.isEmpty()) {
-        cl.error = QStringLiteral("no command given (jumpers, write or serial-conf)") + kSeeHelp;
+        cl.error =
+            QStringLiteral("no command given (jumpers, write, serial-conf or check)") + kSeeHelp;
         return cl;
     }
 
@@ -48,6 +65,12 @@ ConfigCommandLine ConfigCommandLine::Parse(const QStringList& arguments)
                    {"--irq", &ConfigCommandLine::irq, &ConfigCommandLine::hasIrq}};
     } else if (name == QLatin1String("serial-conf")) {
         cl.command = Command::SerialConf;
+        options = {{"--ports", &ConfigCommandLine::ports, &ConfigCommandLine::hasPorts},
+                   {"--irq", &ConfigCommandLine::irq, &ConfigCommandLine::hasIrq},
+                   {"--clock", &ConfigCommandLine::clock, &ConfigCommandLine::hasClock},
+                   {"--format", &ConfigCommandLine::format, &ConfigCommandLine::hasFormat}};
+    } else if (name == QLatin1String("check")) {
+        cl.command = Command::Check;
         options = {{"--ports", &ConfigCommandLine::ports, &ConfigCommandLine::hasPorts},
                    {"--irq", &ConfigCommandLine::irq, &ConfigCommandLine::hasIrq},
                    {"--clock", &ConfigCommandLine::clock, &ConfigCommandLine::hasClock}};
@@ -73,6 +96,8 @@ ConfigCommandLine ConfigCommandLine::Parse(const QStringList& arguments)
             cl.yes = true;
             continue;
         }
+        if (SerialFlag(cl, a))
+            continue;
         const qsizetype eq = a.indexOf(QLatin1Char('='));
         const QString key = eq < 0 ? a : a.left(eq);
         const auto option = std::find_if(options.cbegin(), options.cend(), [&](const Option& o) {

@@ -26,6 +26,8 @@ int main(int argc, char** argv)
         return Commands::Write(cl);
     case ConfigCommandLine::Command::SerialConf:
         return Commands::SerialConf(cl);
+    case ConfigCommandLine::Command::Check:
+        return Commands::Check(cl);
     }
     return Commands::BadInput;
 }

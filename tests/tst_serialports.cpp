@@ -207,7 +207,8 @@ void TestSerialPorts::shownAfterCompletedWriteOnly()
     QCOMPARE(f.serialShown(), !fails);
     if (!fails)
         QCOMPARE(CardCases::ConfLines(f.serialLines()).value(0),
-                 QStringLiteral("/dev/ttyS4 port 0x300 irq 5 uart 16550A baud_base 115200"));
+                 QStringLiteral("/dev/ttyS4 port 0x300 irq 5 uart 16550A baud_base 115200 "
+                                "autoconfig"));
 }
 
 // Resources the system lists for another device are named before the
