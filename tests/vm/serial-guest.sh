@@ -1,0 +1,92 @@
+#!/bin/bash
+# The guest part of the serial-port boots (tests/vm/serial.sh), run as root
+# in a chroot of the host's root filesystem under a tmpfs overlay
+# (tests/vm/init). It adds a member of dialout and runs ql4s-config as an
+# administrator and that user would: the set-up's forms, a check before
+# anything is applied, --apply as root, the check with --loopback, and per
+# case what shows its faults. Each step leaves STEP.out and STEP.status in
+# /vm-out and its part of session.txt, the terminal session.
+set -u
+. /vm-out/env
+OUT=/vm-out
+CONFIG=$QL4S_BUILD/bin/ql4s-config
+USER_NAME=vmserial # in the group dialout
+export PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin
+
+log() { echo "[guest $(cut -d" " -f1 /proc/uptime) s] $*"; }
+
+# Runs STEP as USER (root or the member of dialout): the prompt and command
+# line, then its output, into the session.
+step()
+{
+    local name=$1 user=$2 status=0 prompt='#'
+    shift 2
+    if [ "$user" = root ]; then
+        "$@" >"$OUT/$name.out" 2>&1 </dev/null || status=$?
+    else
+        prompt='$'
+        setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups -- \
+            env -i HOME=/tmp USER="$user" PATH="$PATH" LANG=C.UTF-8 "$@" \
+            >"$OUT/$name.out" 2>&1 </dev/null || status=$?
+    fi
+    echo $status >"$OUT/$name.status"
+    {
+        echo "$user$prompt ${*/#$CONFIG/ql4s-config}"
+        cat "$OUT/$name.out"
+        [ $status -eq 0 ] || echo "[status $status]"
+    } >>"$OUT/session.txt"
+    log "$name: status $status"
+}
+
+log "case $VM_CASE: ports $PORTS, IRQ $IRQ; kernel: $(cat /proc/cmdline)"
+useradd -M -N -d /tmp -s /bin/bash -G dialout "$USER_NAME"
+# No udev here: the group and mode its rules give the serial devices.
+chgrp dialout /dev/ttyS* && chmod 0660 /dev/ttyS*
+ls /sys/class/tty | grep ttyS | tr '\n' ' ' >"$OUT/devices.txt"
+
+SETUP=(--ports "$PORTS" --irq "$IRQ")
+step format-conf root "$CONFIG" serial-conf "${SETUP[@]}" --format serial.conf
+step format-setserial root "$CONFIG" serial-conf "${SETUP[@]}" --format setserial
+step text root "$CONFIG" serial-conf "${SETUP[@]}"
+step check-before "$USER_NAME" "$CONFIG" check "${SETUP[@]}" --loopback
+step apply root "$CONFIG" serial-conf "${SETUP[@]}" --apply
+cp /etc/serial.conf "$OUT/serial.conf" 2>/dev/null
+step setserial-g root bash -c "setserial -g /dev/ttyS[0-9]*"
+step check "$USER_NAME" "$CONFIG" check "${SETUP[@]}" --loopback
+step check-json "$USER_NAME" "$CONFIG" check "${SETUP[@]}" --loopback --json
+
+case $VM_CASE in
+good)
+    # The wall time of the check, five runs (milliseconds).
+    times=""
+    for i in 1 2 3 4 5; do
+        start=$(date +%s%N)
+        setpriv --reuid="$USER_NAME" --regid="$(id -g "$USER_NAME")" --init-groups -- \
+            "$CONFIG" check "${SETUP[@]}" --loopback >/dev/null 2>&1
+        times="$times $((($(date +%s%N) - start) / 1000000))"
+    done
+    echo "check --loopback, 5 runs, ms:$times" >"$OUT/bench.txt"
+    [ -x "$QL4S_BUILD/bin/bench_portcheck" ] &&
+        setpriv --reuid="$USER_NAME" --regid="$(id -g "$USER_NAME")" --init-groups -- \
+            env QL4S_BENCH_PORTS="$PORTS" QL4S_BENCH_IRQ="$IRQ" \
+            "$QL4S_BUILD/bin/bench_portcheck" >>"$OUT/bench.txt" 2>&1
+    # Data out of each port, to the chardev file behind its UART.
+    i=0
+    for dev in $(awk '{ print $1 }' "$OUT/format-conf.out"); do
+        letter=$(echo ABCD | cut -c$((i + 1)))
+        step "send-$letter" "$USER_NAME" bash -c \
+            "stty -F $dev 115200 raw -echo && printf 'QL-4S port $letter on $dev\n' >$dev"
+        i=$((i + 1))
+    done
+    ;;
+bad)
+    # D named 16550A without autoconfig: the kernel keeps the type it is told.
+    d=$(awk 'NR == 4 { print $1 }' "$OUT/format-conf.out")
+    step named-uart root bash -c "setserial $d port 0x${PORTS##*,} irq $IRQ uart 16550A baud_base 115200 && setserial -g $d"
+    step check-named "$USER_NAME" "$CONFIG" check "${SETUP[@]}" --loopback
+    ;;
+esac
+
+cat /proc/interrupts >"$OUT/interrupts.txt"
+dmesg >"$OUT/dmesg.txt" 2>&1
+touch "$OUT/done"
