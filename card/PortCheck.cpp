@@ -58,17 +58,6 @@ std::int64_t NowMs()
     return std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// The names of irqOwners that are not serial ports: another driver on the IRQ.
-bool OtherIrqUser(const QString& irqOwners)
-{
-    for (const QString& name : irqOwners.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString n = name.trimmed();
-        if (!n.isEmpty() && !n.startsWith(QLatin1String("ttyS")) && n != QLatin1String("serial"))
-            return true;
-    }
-    return false;
-}
-
 // The processes this user may inspect that have one of the devices open:
 // device path to "process 1234 (minicom)".
 QHash<QString, QString> OpenBy(const QString& proc, const QStringList& paths)
@@ -287,7 +276,7 @@ void CheckPort(const Context& c, int expected, PortResult& r)
                             .arg(qMax(c.nrUarts, expected + 1));
         else if (error == ENODEV || error == EIO || error == ENXIO)
             r.problem = noUart;
-        else if (error == EBUSY && OtherIrqUser(request.irqOwners))
+        else if (error == EBUSY && !SerialSetup::OtherIrqUsers(request.irqOwners).isEmpty())
             r.problem = QStringLiteral("%1 cannot take %2, which %3 holds (\"genirq: Flags "
                                        "mismatch\" in the kernel log): give the card another IRQ "
                                        "(write the resources again and apply the set-up)")

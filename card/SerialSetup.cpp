@@ -16,8 +16,9 @@ QString Device(int number)
     return QStringLiteral("/dev/ttyS%1").arg(number);
 }
 
-// The names of irqOwners that are not serial ports.
-QStringList OtherOwners(const QString& irqOwners)
+} // namespace
+
+QStringList OtherIrqUsers(const QString& irqOwners)
 {
     QStringList others;
     const QStringList names = irqOwners.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -29,8 +30,6 @@ QStringList OtherOwners(const QString& irqOwners)
     }
     return others;
 }
-
-} // namespace
 
 int BaudBase(Clock clock)
 {
@@ -105,7 +104,7 @@ QStringList Notes(const PortResources& resources, const QString& irqOwners)
               << QStringLiteral("# makes ttyS0 to ttyS3 only): add it to GRUB_CMDLINE_LINUX in "
                                 "/etc/default/grub,")
               << QStringLiteral("# run update-grub and start the stack again.");
-    const QStringList others = OtherOwners(irqOwners);
+    const QStringList others = OtherIrqUsers(irqOwners);
     if (!others.isEmpty()) {
         const int irq = PortRules::LinuxIrq(resources.irq);
         if (!notes.isEmpty())

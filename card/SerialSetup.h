@@ -50,6 +50,10 @@ QStringList ConfLines(const PortResources& resources, Clock clock);
 // The four setserial commands that do the same at once.
 QStringList CommandLines(const PortResources& resources, Clock clock);
 
+// The names in irqOwners (as /proc/interrupts lists them for an IRQ,
+// "ttyS0, acpi") that are not serial ports: another driver on the IRQ.
+QStringList OtherIrqUsers(const QString& irqOwners);
+
 // What the kernel needs beside the lines, as comment lines: 8250.nr_uarts,
 // and what another user of the IRQ (irqOwners, the names /proc/interrupts
 // lists for it, such as "acpi") means for ttyS4 and above.
