@@ -49,6 +49,12 @@ step format-conf root "$CONFIG" serial-conf "${SETUP[@]}" --format serial.conf
 step format-setserial root "$CONFIG" serial-conf "${SETUP[@]}" --format setserial
 step text root "$CONFIG" serial-conf "${SETUP[@]}"
 step check-before "$USER_NAME" "$CONFIG" check "${SETUP[@]}" --loopback
+if [ "$VM_CASE" = good ]; then
+    # Port A as the set-up used to name it: 16550A without autoconfig.
+    a=$(awk 'NR == 1 { print $1 }' "$OUT/format-conf.out")
+    step old-line root setserial "$a" port "0x${PORTS%%,*}" irq "$IRQ" uart 16550A baud_base 115200
+    step check-old "$USER_NAME" "$CONFIG" check "${SETUP[@]}" --loopback
+fi
 step apply root "$CONFIG" serial-conf "${SETUP[@]}" --apply
 cp /etc/serial.conf "$OUT/serial.conf" 2>/dev/null
 step setserial-g root bash -c "setserial -g /dev/ttyS[0-9]*"
@@ -70,6 +76,37 @@ good)
         setpriv --reuid="$USER_NAME" --regid="$(id -g "$USER_NAME")" --init-groups -- \
             env QL4S_BENCH_PORTS="$PORTS" QL4S_BENCH_IRQ="$IRQ" \
             "$QL4S_BUILD/bin/bench_portcheck" >>"$OUT/bench.txt" 2>&1
+    # The check leaves a port's settings as it found them.
+    a=$(awk 'NR == 1 { print $1 }' "$OUT/format-conf.out")
+    stty -F "$a" 9600 cs7 parenb -echo
+    before=$(stty -F "$a" -g)
+    step check-settings "$USER_NAME" "$CONFIG" check "${SETUP[@]}" --loopback
+    after=$(stty -F "$a" -g)
+    echo "settings before: $before" >"$OUT/settings.txt"
+    echo "settings after:  $after" >>"$OUT/settings.txt"
+    [ "$before" = "$after" ] && echo kept >>"$OUT/settings.txt"
+    stty -F "$a" 115200 cs8 -parenb
+
+    # Ports other programs hold are left alone: B held exclusively by root
+    # (TIOCEXCL), C open in another process of the same user.
+    b=$(awk 'NR == 2 { print $1 }' "$OUT/format-conf.out")
+    c=$(awk 'NR == 3 { print $1 }' "$OUT/format-conf.out")
+    python3 -c "import fcntl, os, termios, time
+fd = os.open('$b', os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+fcntl.ioctl(fd, termios.TIOCEXCL)
+open('/tmp/held', 'w').close()
+time.sleep(120)" &
+    holder=$!
+    setpriv --reuid="$USER_NAME" --regid="$(id -g "$USER_NAME")" --init-groups -- sleep 120 <"$c" &
+    sleeper=$!
+    for i in $(seq 100); do
+        [ -e /tmp/held ] && [ "$(readlink "/proc/$sleeper/fd/0")" = "$c" ] && break
+        sleep 0.1
+    done
+    step check-in-use "$USER_NAME" "$CONFIG" check "${SETUP[@]}" --loopback
+    kill $holder $sleeper
+    wait $holder $sleeper 2>/dev/null
+
     # Data out of each port, to the chardev file behind its UART.
     i=0
     for dev in $(awk '{ print $1 }' "$OUT/format-conf.out"); do

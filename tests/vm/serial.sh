@@ -146,6 +146,9 @@ good()
     IFS=, read -r a b c d <<<"$PORTS"
     boot "8250.nr_uarts=8" "$a:$LINUX_IRQ" "$b:$LINUX_IRQ" "$c:$LINUX_IRQ" "$d:$LINUX_IRQ"
     expect_status check-before 1
+    # The line without autoconfig leaves the FIFOs off: the loopback loses bytes.
+    expect_line check-old "A 0x$a ttyS4: ttyS4 lost"
+    expect_line check-old "the UART's FIFOs are off"
     expect_status apply 0
     expect_status check 0
     expect_status check-json 0
@@ -163,6 +166,12 @@ good()
             fail "good: port $letter's data did not reach $OUT/port-$letter.out"
     done
     say "good: the data of all four ports reached QEMU's chardev files"
+    grep -q '^kept$' "$OUT/settings.txt" || { cat "$OUT/settings.txt" >&2; fail "good: the check changed port A's settings"; }
+    say "good: port A's settings as they were before the check"
+    expect_status check-in-use 1
+    expect_line check-in-use "B 0x$b ttyS5: ttyS5 not looped back: in use by another program, which holds it exclusively"
+    expect_line check-in-use "C 0x$c ttyS0: ttyS0 not looped back: in use by process"
+    grep -q "^A 0x$a ttyS4: fine" "$OUT/check-in-use.out" || fail "good: port A not fine beside the held ports"
     say "good: check --loopback of four ports, wall time in the guest: $(cat "$OUT/bench.txt")"
 }
 
