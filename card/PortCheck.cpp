@@ -280,7 +280,9 @@ void CheckPort(const Context& c, int expected, PortResult& r)
             r.problem = QStringLiteral("%1 cannot take %2, which %3 holds (\"genirq: Flags "
                                        "mismatch\" in the kernel log): give the card another IRQ "
                                        "(write the resources again and apply the set-up)")
-                            .arg(r.device, c.irqText, request.irqOwners);
+                            .arg(r.device, c.irqText,
+                                 SerialSetup::OtherIrqUsers(request.irqOwners)
+                                     .join(QStringLiteral(", ")));
         else if (error == EBUSY)
             r.note = inUse.arg(r.device, QStringLiteral("another program, which holds it "
                                                         "exclusively"));

@@ -313,7 +313,7 @@ int SerialConf(const ConfigCommandLine& cl)
         const Applied a = Apply(resources, clock, setserial);
         if (cl.json)
             SerialCommands::PrintJson(
-                {{QStringLiteral("setup"), SetupJson(resources, clock, QString())},
+                {{QStringLiteral("setup"), SetupJson(resources, clock, SerialCommands::IrqOwners(resources))},
                  {QStringLiteral("applied"), AppliedJson(a)}});
         else
             PrintApplied(a, resources, clock);

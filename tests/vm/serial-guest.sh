@@ -115,6 +115,12 @@ time.sleep(120)" &
             "stty -F $dev 115200 raw -echo && printf 'QL-4S port $letter on $dev\n' >$dev"
         i=$((i + 1))
     done
+    # The set-up with the card's IRQ 2, the PC's 9, which ACPI holds here
+    # (QEMU's, as on many PCs): the note says so, and ttyS4 and above cannot
+    # take it. Last, as it leaves the ports on IRQ 9.
+    step irq9-text root "$CONFIG" serial-conf --ports "$PORTS" --irq 2
+    step irq9-apply root "$CONFIG" serial-conf --ports "$PORTS" --irq 2 --apply
+    step irq9-check "$USER_NAME" "$CONFIG" check --ports "$PORTS" --irq 2 --loopback
     ;;
 bad)
     # D named 16550A without autoconfig: the kernel keeps the type it is told.

@@ -172,6 +172,10 @@ good()
     expect_line check-in-use "B 0x$b ttyS5: ttyS5 not looped back: in use by another program, which holds it exclusively"
     expect_line check-in-use "C 0x$c ttyS0: ttyS0 not looped back: in use by process"
     grep -q "^A 0x$a ttyS4: fine" "$OUT/check-in-use.out" || fail "good: port A not fine beside the held ports"
+    expect_line irq9-text "# IRQ 9 is also used by acpi (/proc/interrupts)."
+    expect_status irq9-check 1
+    expect_line irq9-check "A 0x$a ttyS4: ttyS4 cannot take IRQ 9, which acpi holds"
+    expect_line irq9-check "B 0x$b ttyS5: ttyS5 cannot take IRQ 9, which acpi holds"
     say "good: check --loopback of four ports, wall time in the guest: $(cat "$OUT/bench.txt")"
 }
 
