@@ -59,8 +59,10 @@ TSerialForm::~TSerialForm()
 {
     // A check under way ends within its loopback's timeout; its result has
     // nowhere to go.
-    if (m_check)
+    if (m_check) {
         m_check->wait();
+        delete m_check;
+    }
 }
 
 QString TSerialForm::Text() const
