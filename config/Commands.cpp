@@ -5,7 +5,6 @@
 #include "Help.h"
 #include "HexText.h"
 #include "PortRules.h"
-#include "SerialSetup.h"
 #include "Terminal.h"
 #include "TerminalWriteFront.h"
 #include "WriteSession.h"
@@ -44,6 +43,8 @@ bool HasIrq(const ConfigCommandLine& cl, QString& error)
     return cl.hasIrq;
 }
 
+} // namespace
+
 // --ports and --irq checked as the window checks its entries.
 bool ReadResources(const ConfigCommandLine& cl, PortResources& resources)
 {
@@ -59,6 +60,8 @@ bool ReadResources(const ConfigCommandLine& cl, PortResources& resources)
     Terminal::Error(TerminalWriteFront::InvalidLine(what));
     return false;
 }
+
+namespace {
 
 QString NotHexText(const QString& text)
 {
@@ -228,31 +231,6 @@ int Write(const ConfigCommandLine& cl)
         status = NotWritten;
     Terminal::ReleaseSignals();
     return status;
-}
-
-int SerialConf(const ConfigCommandLine& cl)
-{
-    PortResources resources;
-    if (!ReadResources(cl, resources))
-        return BadInput;
-    const QString shared = PortRules::SharedAddress(resources);
-    if (!shared.isEmpty()) {
-        Terminal::Error(shared + QStringLiteral("; give each port its own base address"));
-        return BadInput;
-    }
-    SerialSetup::Clock clock = SerialSetup::Clock::X1;
-    if (cl.hasClock) {
-        if (cl.clock.compare(QLatin1String("X8"), Qt::CaseInsensitive) == 0) {
-            clock = SerialSetup::Clock::X8;
-        } else if (cl.clock.compare(QLatin1String("X1"), Qt::CaseInsensitive) != 0) {
-            Terminal::Error(QStringLiteral("--clock is X1 or X8, as the card's X8 jumper is open "
-                                           "or fitted"));
-            return BadInput;
-        }
-    }
-    for (const QString& line : SerialSetup::Lines(resources, clock))
-        Terminal::Print(line);
-    return Done;
 }
 
 } // namespace Commands

@@ -38,16 +38,24 @@ const ValueOption kBase{"--base", &CL::base, &CL::hasBase};
 const ValueOption kPorts{"--ports", &CL::ports, &CL::hasPorts};
 const ValueOption kIrq{"--irq", &CL::irq, &CL::hasIrq};
 const ValueOption kClock{"--clock", &CL::clock, &CL::hasClock};
+const ValueOption kFormat{"--format", &CL::format, &CL::hasFormat};
 const Flag kYes{"--yes", "-y", &CL::yes};
 const Flag kForce{"--force", nullptr, &CL::force};
 const Flag kJson{"--json", nullptr, &CL::json};
+const Flag kApply{"--apply", nullptr, &CL::apply};
+const Flag kLoopback{"--loopback", nullptr, &CL::loopback};
 
 const QList<CommandSyntax>& Syntax()
 {
     static const QList<CommandSyntax> commands = {
         {"jumpers", CL::Command::Jumpers, {}, {kJson}, true},
         {"write", CL::Command::Write, {kBase, kPorts, kIrq}, {kYes, kForce, kJson}, false},
-        {"serial-conf", CL::Command::SerialConf, {kPorts, kIrq, kClock}, {}, false},
+        {"serial-conf",
+         CL::Command::SerialConf,
+         {kPorts, kIrq, kClock, kFormat},
+         {kApply, kJson},
+         false},
+        {"check", CL::Command::Check, {kPorts, kIrq, kClock}, {kLoopback, kJson}, false},
     };
     return commands;
 }

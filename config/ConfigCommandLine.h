@@ -7,6 +7,8 @@
 //   ql4s-config jumpers ADDRESS [--json]
 //   ql4s-config write --base ADDRESS --ports A,B,C,D --irq N [--yes] [--force] [--json]
 //   ql4s-config serial-conf --ports A,B,C,D --irq N [--clock X1|X8]
+//               [--format serial.conf|setserial] [--apply] [--json]
+//   ql4s-config check --ports A,B,C,D --irq N [--clock X1|X8] [--loopback] [--json]
 //   ql4s-config help [COMMAND] | COMMAND --help | --help | --version
 // Options take their value as the next argument or after "=". A command is
 // one entry of the table in ConfigCommandLine.cpp (its options and flags),
@@ -19,7 +21,8 @@ struct ConfigCommandLine
         Version,
         Jumpers,
         Write,
-        SerialConf
+        SerialConf,
+        Check
     };
 
     Command command = Command::Help;
@@ -27,10 +30,14 @@ struct ConfigCommandLine
     QString address;                 // jumpers
     QString base, ports, irq, clock; // write, serial-conf
     bool hasBase = false, hasPorts = false, hasIrq = false, hasClock = false;
-    bool yes = false;   // write: answer the questions with yes
-    bool force = false; // write: go on despite resources in use or an inexact base
-    bool json = false;  // jumpers, write: the result as one JSON document
-    QString error;      // what is wrong with the command line; empty when nothing
+    QString format; // serial-conf: serial.conf or setserial
+    bool hasFormat = false;
+    bool yes = false;      // write: answer the questions with yes
+    bool force = false;    // write: go on despite resources in use or an inexact base
+    bool apply = false;    // serial-conf: apply the set-up now and at every start
+    bool loopback = false; // check: loop each port's UART back
+    bool json = false;     // every command: the result as one JSON document
+    QString error;         // what is wrong with the command line; empty when nothing
 
     static ConfigCommandLine Parse(const QStringList& arguments);
 

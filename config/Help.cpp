@@ -26,6 +26,14 @@ const OptionHelp kOptions[] = {
 )"},
     {"--json", R"(      --json       the result as one JSON document (see ql4s-config(1))
 )"},
+    {"--format", R"(      --format     serial-conf: serial.conf or setserial, the lines of one kind
+)"},
+    {"--apply", R"(      --apply      serial-conf: apply the set-up now and keep it in
+                   /etc/serial.conf (as root)
+)"},
+    {"--loopback",
+     R"(      --loopback   check: send bytes through each UART in its internal loopback
+)"},
 };
 
 // One command's part of the help: the usage after "ql4s-config ", what it
@@ -59,11 +67,21 @@ const QList<CommandHelp>& Commands()
 )",
          {"--yes", "--force", "--json"}},
         {"serial-conf",
-         "serial-conf --ports A,B,C,D --irq N [--clock X1|X8]",
+         "serial-conf --ports A,B,C,D --irq N [--clock X1|X8]\n"
+         "              [--format serial.conf|setserial | --apply] [--json]",
          R"(      The lines for /etc/serial.conf and the equivalent setserial commands
-      that tell Linux's serial driver where the ports are.
+      that tell Linux's serial driver where the ports are; --format prints
+      one kind only, --apply (as root) applies them and keeps them in
+      /etc/serial.conf.
 )",
-         {}},
+         {"--format", "--apply", "--json"}},
+        {"check",
+         "check --ports A,B,C,D --irq N [--clock X1|X8] [--loopback] [--json]",
+         R"(      Whether the four ports work: the device, IRQ, UART and baud base the
+      kernel has for each; --loopback sends bytes through each UART (needs
+      the group dialout).
+)",
+         {"--loopback", "--json"}},
     };
     return commands;
 }
@@ -120,6 +138,7 @@ const char kCommonOptions[] =
 const char kExitStatus[] = R"(Exit status:
   0  done
   1  write: the card was not reached, or not every write reached it;
+     check: a port is not fine; serial-conf --apply: not all applied;
      any command: its output could not be written
   2  a wrong command line or value; nothing was done
   3  write: a question was answered no; nothing was written

@@ -20,6 +20,8 @@ int Run(const ConfigCommandLine& cl)
         return Commands::Write(cl);
     case ConfigCommandLine::Command::SerialConf:
         return Commands::SerialConf(cl);
+    case ConfigCommandLine::Command::Check:
+        return Commands::Check(cl);
     }
     return Commands::BadInput;
 }

@@ -28,7 +28,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           desktop-file-utils appstream librsvg2-bin debhelper lintian adduser qt6-qpa-plugins
           libcap2-bin clang libclang-rt-14-dev libbenchmark-dev libgtest-dev
           weston xwayland qt6-wayland dbus-daemon at-spi2-core python3-pyatspi
-          qemu-system-x86 busybox-static)
+          qemu-system-x86 busybox-static
+          setserial) # the vm tests' guest applies the serial set-up with the host's setserial
 
 missing=()
 for p in "${PACKAGES[@]}"; do

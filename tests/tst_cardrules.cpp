@@ -31,6 +31,10 @@ private slots:
     void serialSetup_data();
     void serialSetup();
     void serialSetupText();
+    void serialSetupIrqNote_data();
+    void serialSetupIrqNote();
+    void serialConfBlock_data();
+    void serialConfBlock();
     void conflicts_data();
     void conflicts();
 };
@@ -386,7 +390,10 @@ void TestCardRules::serialSetup()
             commands << l.mid(10);
     QCOMPARE(commands, conf);
     QCOMPARE(CardCases::NrUarts(lines), nrUarts);
-    // Everything else is a comment, so the text can be pasted as it is.
+    QCOMPARE(
+        SerialSetup::ConfLines(r, clock == "X8" ? SerialSetup::Clock::X8 : SerialSetup::Clock::X1),
+        conf);
+    // Every other line is a comment.
     for (const QString& l : lines)
         QVERIFY2(l.startsWith('#') || conf.contains(l) || commands.contains(l.mid(10)),
                  qPrintable(l));
@@ -399,28 +406,107 @@ void TestCardRules::serialSetupText()
     r.ports = {0x300, 0x3F8, 0x308, 0x2E8};
     r.irq = 2;
     QCOMPARE(
-        SerialSetup::Lines(r, SerialSetup::Clock::X1).join('\n'),
+        SerialSetup::Lines(r, SerialSetup::Clock::X1, "acpi").join('\n'),
         QStringLiteral("# QL-4S: port A ttyS4, B ttyS0, C ttyS5, D ttyS3; IRQ 9; clock X1.\n"
                        "# The card's IRQ 2 reaches the PC as IRQ 9, the number Linux uses.\n"
                        "#\n"
                        "# Lines for /etc/serial.conf (the setserial package applies them at every "
-                       "start):\n"
-                       "/dev/ttyS4 port 0x300 irq 9 uart 16550A baud_base 115200\n"
-                       "/dev/ttyS0 port 0x3F8 irq 9 uart 16550A baud_base 115200\n"
-                       "/dev/ttyS5 port 0x308 irq 9 uart 16550A baud_base 115200\n"
-                       "/dev/ttyS3 port 0x2E8 irq 9 uart 16550A baud_base 115200\n"
+                       "start;\n"
+                       "# keep these four lines only, as --format serial.conf prints them):\n"
+                       "/dev/ttyS4 port 0x300 irq 9 uart 16550A baud_base 115200 autoconfig\n"
+                       "/dev/ttyS0 port 0x3F8 irq 9 uart 16550A baud_base 115200 autoconfig\n"
+                       "/dev/ttyS5 port 0x308 irq 9 uart 16550A baud_base 115200 autoconfig\n"
+                       "/dev/ttyS3 port 0x2E8 irq 9 uart 16550A baud_base 115200 autoconfig\n"
                        "#\n"
-                       "# The same at once, as root:\n"
-                       "setserial /dev/ttyS4 port 0x300 irq 9 uart 16550A baud_base 115200\n"
-                       "setserial /dev/ttyS0 port 0x3F8 irq 9 uart 16550A baud_base 115200\n"
-                       "setserial /dev/ttyS5 port 0x308 irq 9 uart 16550A baud_base 115200\n"
-                       "setserial /dev/ttyS3 port 0x2E8 irq 9 uart 16550A baud_base 115200\n"
+                       "# The same at once, as root (--format setserial prints these; --apply "
+                       "does both):\n"
+                       "setserial /dev/ttyS4 port 0x300 irq 9 uart 16550A baud_base 115200 "
+                       "autoconfig\n"
+                       "setserial /dev/ttyS0 port 0x3F8 irq 9 uart 16550A baud_base 115200 "
+                       "autoconfig\n"
+                       "setserial /dev/ttyS5 port 0x308 irq 9 uart 16550A baud_base 115200 "
+                       "autoconfig\n"
+                       "setserial /dev/ttyS3 port 0x2E8 irq 9 uart 16550A baud_base 115200 "
+                       "autoconfig\n"
                        "#\n"
                        "# /dev/ttyS4 and above need the kernel option 8250.nr_uarts=6 (Debian's "
                        "kernel\n"
                        "# makes ttyS0 to ttyS3 only): add it to GRUB_CMDLINE_LINUX in "
                        "/etc/default/grub,\n"
-                       "# run update-grub and start the stack again."));
+                       "# run update-grub and start the stack again.\n"
+                       "#\n"
+                       "# IRQ 9 is also used by acpi (/proc/interrupts).\n"
+                       "# ttyS0 to ttyS3 share it, but /dev/ttyS4 and above cannot be opened\n"
+                       "# (\"genirq: Flags mismatch irq 9\" in the kernel log). Give the card\n"
+                       "# another IRQ (write the resources again), or put all four ports at\n"
+                       "# 3F8, 2F8, 3E8 and 2E8."));
+}
+
+// Another user of the IRQ matters to ttyS4 and above only; the serial ports
+// that share it are no other user.
+void TestCardRules::serialSetupIrqNote_data()
+{
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<QString>("owners");
+    QTest::addColumn<QString>("says"); // empty: no note on the IRQ
+    const QStringList beyond = {"300", "308", "3F8", "2F8"};
+    const QStringList standard = {"3F8", "2F8", "3E8", "2E8"};
+    QTest::newRow("acpi, ttyS4 and above") << beyond << "acpi"
+                                           << "cannot be opened";
+    QTest::newRow("acpi among serial ports") << beyond << "ttyS0, acpi"
+                                             << "cannot be opened";
+    QTest::newRow("acpi, standard addresses only") << standard << "acpi"
+                                                   << "share it";
+    QTest::newRow("serial ports only") << beyond << "ttyS0, ttyS1"
+                                       << "";
+    QTest::newRow("nobody") << beyond << ""
+                            << "";
+}
+
+void TestCardRules::serialSetupIrqNote()
+{
+    QFETCH(QStringList, ports);
+    QFETCH(QString, owners);
+    QFETCH(QString, says);
+    PortResources r;
+    QString invalid;
+    QVERIFY(PortRules::ReadPortResources(ports, "2", r, invalid));
+    const QString notes = SerialSetup::Notes(r, owners).join('\n');
+    QCOMPARE(notes.contains("IRQ 9 is also used by acpi"), !says.isEmpty());
+    if (!says.isEmpty())
+        QVERIFY2(notes.contains(says), qPrintable(notes));
+}
+
+// The card's block in /etc/serial.conf replaces its own earlier block only;
+// every other line stays where it was.
+void TestCardRules::serialConfBlock_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const QString b = SerialSetup::BlockBegin() + '\n';
+    const QString e = SerialSetup::BlockEnd() + '\n';
+    QTest::newRow("no file yet") << "" << b + "NEW\n" + e;
+    QTest::newRow("other lines kept, block added at the end")
+        << "# mine\n/dev/ttyS2 port 0x3E8 irq 4\n"
+        << "# mine\n/dev/ttyS2 port 0x3E8 irq 4\n" + b + "NEW\n" + e;
+    QTest::newRow("no final newline") << "/dev/ttyS2 irq 4"
+                                      << "/dev/ttyS2 irq 4\n" + b + "NEW\n" + e;
+    QTest::newRow("earlier block replaced in place")
+        << "# top\n" + b + "OLD1\nOLD2\n" + e + "# bottom\n"
+        << "# top\n" + b + "NEW\n" + e + "# bottom\n";
+    QTest::newRow("a lone begin mark keeps the lines below it") << b + "# mine\n"
+                                                                << b + "# mine\n" + b + "NEW\n" + e;
+    QTest::newRow("a lone begin mark above a block")
+        << b + "# mine\n" + b + "OLD\n" + e << b + "# mine\n" + b + "NEW\n" + e;
+}
+
+void TestCardRules::serialConfBlock()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QCOMPARE(SerialSetup::ReplaceBlock(before, {"NEW"}), after);
+    // Applying twice leaves one block.
+    QCOMPARE(SerialSetup::ReplaceBlock(after, {"NEW"}), after);
 }
 
 // A port's 8 addresses overlapping another device's range, the IRQ the

@@ -3,6 +3,7 @@
 // runs it. The card's trace shows what reached the card.
 #include "CardCases.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,6 +59,9 @@ private slots:
     void usageErrors();
     void serialConf_data();
     void serialConf();
+    void serialConfIrqShared();
+    void applyNeedsRoot();
+    void checkOnThisMachine();
     void completion_data();
     void completion();
     void loadsNoGuiLibrary();
@@ -736,6 +740,22 @@ void TestQl4sConfig::usageErrors_data()
     QTest::newRow("serial-conf: two ports at one address")
         << QStringList{"serial-conf", "--ports", "3F8,2F8,3F8,2E8", "--irq", "4"}
         << "ports A and C: both at 3F8; give each port its own base address";
+    QTest::newRow("--format of another kind")
+        << (QStringList{"serial-conf", "--irq", "4", "--format", "conf"} + ports)
+        << "--format is serial.conf (the lines for /etc/serial.conf) or setserial";
+    QTest::newRow("--format with --json")
+        << (QStringList{"serial-conf", "--irq", "4", "--format", "setserial", "--json"} + ports)
+        << "leave it out with --json";
+    QTest::newRow("--loopback is not serial-conf's")
+        << (QStringList{"serial-conf", "--irq", "4", "--loopback"} + ports)
+        << "unknown option --loopback";
+    QTest::newRow("--apply is not check's")
+        << (QStringList{"check", "--irq", "4", "--apply"} + ports) << "unknown option --apply";
+    QTest::newRow("check: --irq missing")
+        << (QStringList{"check", "--loopback"} + ports) << "--irq is missing";
+    QTest::newRow("check: two ports at one address")
+        << QStringList{"check", "--ports", "3F8,2F8,3F8,2E8", "--irq", "4"}
+        << "ports A and C: both at 3F8";
 }
 
 void TestQl4sConfig::usageErrors()
@@ -771,6 +791,87 @@ void TestQl4sConfig::serialConf()
     QCOMPARE(CardCases::ConfLines(lines), conf);
     QCOMPARE(CardCases::NrUarts(lines), nrUarts);
     QVERIFY(r.writes.isEmpty());
+
+    // Each --format prints exactly its four lines, usable as they stand.
+    const QStringList args = {"serial-conf", "--ports", ports.join(','), "--irq",
+                              irq,           "--clock", clock,           "--format"};
+    const Run conf2 = run(args + QStringList{"serial.conf"});
+    QCOMPARE(conf2.status, 0);
+    QCOMPARE(conf2.out, conf.join('\n') + '\n');
+    const Run commands = run(args + QStringList{"setserial"});
+    QCOMPARE(commands.status, 0);
+    QCOMPARE(commands.out, "setserial " + conf.join("\nsetserial ") + '\n');
+
+    const Run json =
+        run({"serial-conf", "--ports", ports.join(','), "--irq", irq, "--clock", clock, "--json"});
+    QCOMPARE(json.status, 0);
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(o["serialConf"].toVariant().toStringList(), conf);
+    QCOMPARE(o["nrUarts"].toInt(), nrUarts);
+    QCOMPARE(o["ports"].toArray().size(), 4);
+    QCOMPARE(o["ports"][0]["device"].toString() + ' ' + o["ports"][0]["arguments"].toString(),
+             conf[0]);
+}
+
+// The IRQ the lines name shared with ACPI: the note says what that means for
+// ttyS4 and above (the kernel's list as the simulated card reads it).
+void TestQl4sConfig::serialConfIrqShared()
+{
+    QFile interrupts(m_dir->filePath("interrupts"));
+    QVERIFY(interrupts.open(QIODevice::WriteOnly));
+    interrupts.write("           CPU0\n  9:          0   IO-APIC   9-fasteoi   acpi\n");
+    interrupts.close();
+    const Run r = run({"serial-conf", "--ports", "300,308,3F8,2F8", "--irq", "2"},
+                      {"DODED32_SIM_INTERRUPTS=" + interrupts.fileName()});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains("# IRQ 9 is also used by acpi (/proc/interrupts).\n# ttyS0 to ttyS3 "
+                            "share it, but /dev/ttyS4 and above cannot be opened"),
+             qPrintable(r.out));
+}
+
+// --apply changes the serial driver and /etc/serial.conf: without root it
+// says so and changes nothing.
+void TestQl4sConfig::applyNeedsRoot()
+{
+    QStringList args = {"serial-conf", "--ports", "300,308,3F8,2F8", "--irq", "5", "--apply"};
+    if (geteuid() == 0) // as nobody
+        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", QL4S_CONFIG} + args;
+    const QFileInfo before("/etc/serial.conf");
+    QProcess p;
+    p.setEnvironment(environment({}));
+    p.start(geteuid() == 0 ? QStringLiteral("setpriv") : QStringLiteral(QL4S_CONFIG), args);
+    QVERIFY(p.waitForFinished(30000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.contains("nothing changed: --apply sets the serial driver and writes "
+                          "/etc/serial.conf, which only root may do; run it with sudo"),
+             qPrintable(err));
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+    const QFileInfo after("/etc/serial.conf");
+    QCOMPARE(after.exists(), before.exists());
+    QCOMPARE(after.lastModified(), before.lastModified());
+}
+
+// check reads the running kernel's facts: one line per port, status 0 only
+// when all four are fine, and the same as one JSON document.
+void TestQl4sConfig::checkOnThisMachine()
+{
+    const QStringList args = {"check", "--ports", "300,308,310,318", "--irq", "5"};
+    const Run r = run(args);
+    QVERIFY(r.status == 0 || r.status == 1);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 4, qPrintable(r.out));
+    QVERIFY(lines[0].startsWith("A 0x300 "));
+    QVERIFY(lines[3].startsWith("D 0x318 "));
+    const Run json = run(args + QStringList{"--json"});
+    QCOMPARE(json.status, r.status);
+    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(o["ports"].toArray().size(), 4);
+    QCOMPARE(o["fine"].toBool(), r.status == 0);
+    QCOMPARE(o["ports"][3]["address"].toString(), QStringLiteral("0x318"));
+    QVERIFY(r.writes.isEmpty());
 }
 
 // The bash completion offers what the program's help names: its commands,
@@ -779,9 +880,11 @@ void TestQl4sConfig::completion_data()
 {
     QTest::addColumn<QStringList>("words"); // after the program; the last is being typed
     QTest::addColumn<QStringList>("offered");
-    QTest::newRow("commands") << QStringList{""} << QStringList{"jumpers", "write",  "serial-conf",
-                                                                "help",    "--help", "--version"};
+    QTest::newRow("commands") << QStringList{""}
+                              << QStringList{"jumpers", "write",  "serial-conf", "check",
+                                             "help",    "--help", "--version"};
     QTest::newRow("a command by its start") << QStringList{"se"} << QStringList{"serial-conf"};
+    QTest::newRow("check's options") << QStringList{"check", "--l"} << QStringList{"--loopback"};
     QTest::newRow("write's options")
         << QStringList{"write", "--"}
         << QStringList{"--base", "--ports", "--irq", "--yes", "--force", "--json", "--help"};

@@ -11,12 +11,17 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <tuple>
 
 class TestSerialPorts : public QObject
 {
@@ -28,6 +33,7 @@ private slots:
     void copyButton();
     void entriesNotReady_data();
     void entriesNotReady();
+    void checkPorts();
     void shownAfterCompletedWriteOnly_data();
     void shownAfterCompletedWriteOnly();
     void conflictWarning_data();
@@ -177,6 +183,57 @@ void TestSerialPorts::entriesNotReady()
     QCOMPARE(lines.value(0), says);
     QVERIFY(lines.value(1).contains("Settings | Port Resources"));
     QVERIFY(CardCases::ConfLines(lines).isEmpty());
+    QVERIFY(!f.form->SerialForm->CheckButton->isEnabled()); // nothing to check
+}
+
+// "Check Ports" checks the entries' ports off the GUI thread: the click
+// returns at once with the button off, and the result, a line per port with
+// what to do, comes when the check is done. The kernel's facts come from a
+// made-up sysfs here.
+void TestSerialPorts::checkPorts()
+{
+    QTemporaryDir sys;
+    QVERIFY(sys.isValid());
+    auto fact = [&](const QString& device, const QString& name, const QString& value) {
+        QDir().mkpath(sys.filePath(device));
+        QFile file(sys.filePath(device + '/' + name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(value.toLatin1() + '\n');
+    };
+    for (const auto& [device, port, irq] : {std::tuple{"ttyS4", "0x300", "5"},
+                                            {"ttyS5", "0x0", "0"},
+                                            {"ttyS0", "0x3F8", "5"},
+                                            {"ttyS1", "0x2F8", "7"}}) {
+        fact(device, "port", port);
+        fact(device, "irq", irq);
+        fact(device, "type", "4");
+        fact(device, "uartclk", "1843200");
+    }
+    Fixture f;
+    f.configure();
+    f.enter({"300", "308", "3F8", "2F8"}, "5");
+    f.form->SerialPorts1->trigger();
+    TSerialForm* serial = f.form->SerialForm;
+    QVERIFY(serial->CheckButton->isEnabled());
+    QVERIFY(serial->CheckRequest.loopback);
+    QCOMPARE(serial->CheckRequest.resources.ports[1], 0x308);
+    serial->CheckRequest.sysClass = sys.path();
+    serial->CheckRequest.loopback = false;
+
+    QTest::mouseClick(serial->CheckButton, Qt::LeftButton);
+    QVERIFY(serial->Checking());
+    QVERIFY(!serial->CheckButton->isEnabled());
+    QTRY_VERIFY(!serial->Checking());
+    QVERIFY(serial->CheckButton->isEnabled());
+    const QStringList lines = serial->CheckText->toPlainText().split('\n');
+    QCOMPARE(lines.size(), 6);
+    QVERIFY2(lines[0].startsWith("A 0x300 ttyS4: fine (IRQ 5, 16550A"), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith("B 0x308 -: no serial device is set to 0x308: apply the set-up"),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[3].startsWith("D 0x2F8 ttyS1: ttyS1 is set to IRQ 7, the card's is 5"),
+             qPrintable(lines[3]));
+    QCOMPARE(lines[5], QStringLiteral("Not every port works: what to do stands beside each port."));
+    QVERIFY(f.ports.writes.isEmpty());
 }
 
 // After the closing message of a completed write the window tells how Linux
@@ -207,7 +264,8 @@ void TestSerialPorts::shownAfterCompletedWriteOnly()
     QCOMPARE(f.serialShown(), !fails);
     if (!fails)
         QCOMPARE(CardCases::ConfLines(f.serialLines()).value(0),
-                 QStringLiteral("/dev/ttyS4 port 0x300 irq 5 uart 16550A baud_base 115200"));
+                 QStringLiteral("/dev/ttyS4 port 0x300 irq 5 uart 16550A baud_base 115200 "
+                                "autoconfig"));
 }
 
 // Resources the system lists for another device are named before the

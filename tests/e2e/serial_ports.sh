@@ -53,10 +53,10 @@ wait_window "$SERIAL" 5
 serial=$WID
 keys_in "$serial" alt+c
 wait_until '[ -n "$(clipboard)" ]' 50 || fail "Copy put nothing on the clipboard"
-expected="/dev/ttyS0 port 0x3F8 irq 5 uart 16550A baud_base 115200
-/dev/ttyS1 port 0x2F8 irq 5 uart 16550A baud_base 115200
-/dev/ttyS2 port 0x3E8 irq 5 uart 16550A baud_base 115200
-/dev/ttyS3 port 0x2E8 irq 5 uart 16550A baud_base 115200"
+expected="/dev/ttyS0 port 0x3F8 irq 5 uart 16550A baud_base 115200 autoconfig
+/dev/ttyS1 port 0x2F8 irq 5 uart 16550A baud_base 115200 autoconfig
+/dev/ttyS2 port 0x3E8 irq 5 uart 16550A baud_base 115200 autoconfig
+/dev/ttyS3 port 0x2E8 irq 5 uart 16550A baud_base 115200 autoconfig"
 if [ "$(clipboard | grep '^/dev/')" != "$expected" ]; then
     clipboard >&2
     fail "the copied serial.conf lines differ"

@@ -100,7 +100,7 @@ inline void SerialSetup()
     QTest::addColumn<QString>("clock");
     QTest::addColumn<QStringList>("conf");
     QTest::addColumn<int>("nrUarts");
-    const QString x1 = " uart 16550A baud_base 115200";
+    const QString x1 = " uart 16550A baud_base 115200 autoconfig";
     QTest::newRow("standard addresses keep ttyS0 to ttyS3")
         << QStringList{"3F8", "2F8", "3E8", "2E8"} << "4"
         << "X1"
@@ -125,7 +125,7 @@ inline void SerialSetup()
         << QStringList{"/dev/ttyS4 port 0x100 irq 11" + x1, "/dev/ttyS0 port 0x3F8 irq 11" + x1,
                        "/dev/ttyS5 port 0x108 irq 11" + x1, "/dev/ttyS3 port 0x2E8 irq 11" + x1}
         << 6;
-    const QString x8 = " uart 16550A baud_base 921600";
+    const QString x8 = " uart 16550A baud_base 921600 autoconfig";
     QTest::newRow("X8 clock, IRQ 2 is Linux's 9")
         << QStringList{"3F8", "2F8", "3E8", "2E8"} << "2"
         << "X8"

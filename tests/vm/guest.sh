@@ -289,6 +289,17 @@ scenario_config_not_in_group()
     grep -q 'not in the group ql4s' <<<"$out" || fail "ql4s-config did not say why"
 }
 
+# 8. The command line writes the resources that the serial-port boots
+#    (serial.sh) decode from the bus: ports 280, 288, 3F8, 2F8 on IRQ 5.
+scenario_serial_write()
+{
+    local status=0
+    as_user "$MEMBER" timeout 60 "$CONFIG" write --yes --base 300 --ports 280,288,3F8,2F8 --irq 5 \
+        </dev/null 2>&1 || status=$?
+    echo "status $status"
+    return $status
+}
+
 log "setting up"
 setup_users || log "cannot add the users"
 install_build || log "cannot install the build"

@@ -36,7 +36,7 @@ SKIP=77
 # The guest's scenarios in the order they run; a scenario's marker is its
 # position in this list (from 1).
 SCENARIOS=(port_write not_in_group refused_requests two_writers no_capability config_write
-    config_not_in_group)
+    config_not_in_group serial_write)
 # The marker port: no device of the PC or of QEMU's pc machine decodes it.
 MARK=0x4F0
 # Kernel modules the initramfs loads (with what they depend on) unless the
@@ -386,8 +386,29 @@ check_config_not_in_group()
     say "config_not_in_group: nothing on the bus"
 }
 
+# The write that the serial-port boots (serial.sh) take as the card's
+# settings: the 20 writes at 0x301/0x302 and nothing else.
+check_serial_write()
+{
+    say "serial_write: on the bus:"
+    sed 's/^/    /' <<<"$BUS"
+    expect_same "$(sequence 300 50 51 7F 5F 0 0 0 0 5 0)" "$BUS" "other accesses than the 20 writes"
+}
+
+# The accesses on the bus of a scenario of the last boot (for serial.sh).
+bus()
+{
+    local n=0 i
+    for i in "${!SCENARIOS[@]}"; do
+        [ "${SCENARIOS[$i]}" = "$1" ] && n=$((i + 1))
+    done
+    [ $n -gt 0 ] && [ -f "$OUT/done" ] || fail "no scenario $1 in the last boot"
+    segment $n | on_bus
+}
+
 case ${1:-} in
 boot) boot ;;
 check) check "${2:?scenario}" ;;
-*) echo "usage: $0 boot | check SCENARIO" >&2; exit 2 ;;
+bus) bus "${2:?scenario}" ;;
+*) echo "usage: $0 boot | check SCENARIO | bus SCENARIO" >&2; exit 2 ;;
 esac
