@@ -31,11 +31,14 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: portd-filter-probe iopl | ioperm PORT COUNT\n");
         return 2;
     }
-    /* Only write and _exit after the call: both are on the allow-list. */
+    /* Only write and exit after the call: both are on the allow-list. */
     char line[96];
     int n = snprintf(line, sizeof line, "returned %ld%s%s\n", result, result ? " " : "",
                      result ? strerror(errno) : "");
     ssize_t written = write(1, line, (size_t)n);
     (void)written;
-    _exit(0); /* no exit handlers (a sanitizer's leak check) under the filter */
+    /* The bare system call: no exit handlers (a sanitizer's leak check, its
+     * _exit) under the filter. */
+    syscall(SYS_exit_group, 0);
+    return 0;
 }
