@@ -332,6 +332,10 @@ static void take_capabilities(void)
         data[0].effective != rawio || data[0].inheritable != 0 || data[1].permitted != 0 ||
         data[1].effective != 0 || data[1].inheritable != 0)
         _exit(2);
+    /* No core dump, ptrace or /proc/PID/mem by the user who runs it, also
+     * when root runs it without the file capabilities. */
+    if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
+        _exit(2);
 }
 
 /* Waits for the next request; 0 when one is there, -1 when the client has
