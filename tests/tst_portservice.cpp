@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -41,6 +42,7 @@ private slots:
     void stoppedServiceIsEnded();
     void allowList_data();
     void allowList();
+    void exportsOnlyItsInterface();
 
 private:
     static QByteArray trace();
@@ -373,6 +375,16 @@ void TestPortService::allowList()
     QCOMPARE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, allowed);
     if (allowed)
         QVERIFY(p.readAllStandardOutput().startsWith("returned "));
+}
+
+// The library's helpers (list reading, outcome bookkeeping) stay private.
+void TestPortService::exportsOnlyItsInterface()
+{
+    QVERIFY(dlsym(RTLD_DEFAULT, "InPortB"));
+    QVERIFY(dlsym(RTLD_DEFAULT, "PortRangeOwner"));
+    for (const char* helper :
+         {"read_list", "interrupt_owner", "list_owner", "outcome_fail", "sequence_end"})
+        QVERIFY2(!dlsym(RTLD_DEFAULT, helper), helper);
 }
 
 QTEST_GUILESS_MAIN(TestPortService)
