@@ -106,7 +106,10 @@ void BM_PortWriteSequenceThroughService(benchmark::State& state)
         QFile trace(QStringLiteral(QL4S_DRY_TRACE));
         return trace.open(QIODevice::ReadOnly) ? trace.readAll().count("out ") : 0;
     };
-    RunSequences(state, writes, [] { QFile::remove(QStringLiteral(QL4S_DRY_TRACE)); });
+    // Emptied, not removed: the running service keeps its trace file open.
+    RunSequences(state, writes, [] {
+        QFile(QStringLiteral(QL4S_DRY_TRACE)).open(QIODevice::WriteOnly | QIODevice::Truncate);
+    });
 }
 BENCHMARK(BM_PortWriteSequenceThroughService)
     ->Unit(benchmark::kMillisecond)

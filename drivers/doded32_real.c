@@ -9,11 +9,12 @@
 #define _GNU_SOURCE
 #include "DODED32.h"
 #include "kernel_lists.h"
+#include "port_outcome.h"
 #include "portd_proto.h"
 
 #include <errno.h>
+#include <signal.h>
 #include <spawn.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/socket.h>
@@ -26,40 +27,24 @@
 #endif
 
 /* A reply that takes longer means the service hangs; the lock wait of a
- * busy card is 3 s. */
+ * busy card is 5 s. */
 #define REPLY_TIMEOUT_S 10
 
 static int sock = -1;
 static pid_t service = -1;
-static int status = PORT_OK;
-static char lastError[256];
-static int inSequence;
-static int sequenceFailed; /* a write of the running sequence did not reach the card */
-static int failedStatus;
-static char failedError[sizeof lastError];
-
-static void fail(int code, const char* format, ...)
-{
-    status = code;
-    va_list args;
-    va_start(args, format);
-    vsnprintf(lastError, sizeof lastError, format, args);
-    va_end(args);
-}
-
-static void succeed(void)
-{
-    status = PORT_OK;
-    lastError[0] = '\0';
-}
-
+/* Ends the service after a reply that did not come: killed first, so that a
+ * service stopped or hanging mid-request neither blocks this process in
+ * waitpid nor carries out a request after the caller was told it failed. */
 static void stop_service(void)
 {
+    if (service > 0)
+        kill(service, SIGKILL);
     if (sock >= 0)
         close(sock);
     sock = -1;
     if (service > 0)
-        waitpid(service, NULL, 0);
+        while (waitpid(service, NULL, 0) < 0 && errno == EINTR)
+            ;
     service = -1;
 }
 
@@ -69,7 +54,7 @@ static int start_service(void)
         return 0;
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-        fail(PORT_FAILED, "no socket for the port service: %s", strerror(errno));
+        outcome_fail(PORT_FAILED, "no socket for the port service: %s", strerror(errno));
         return -1;
     }
     posix_spawn_file_actions_t actions;
@@ -84,14 +69,15 @@ static int start_service(void)
         close(pair[0]);
         service = -1;
         if (error == ENOENT)
-            fail(PORT_SERVICE_MISSING, "the port service %s is not installed", QL4S_PORTD_PATH);
+            outcome_fail(PORT_SERVICE_MISSING, "the port service %s is not installed",
+                         QL4S_PORTD_PATH);
         else if (error == EACCES || error == EPERM)
-            fail(PORT_NOT_PERMITTED,
-                 "you may not run the port service %s: your user is not in the group ql4s",
-                 QL4S_PORTD_PATH);
+            outcome_fail(PORT_NOT_PERMITTED,
+                         "you may not run the port service %s: your user is not in the group ql4s",
+                         QL4S_PORTD_PATH);
         else
-            fail(PORT_FAILED, "the port service %s could not be started: %s", QL4S_PORTD_PATH,
-                 strerror(error));
+            outcome_fail(PORT_FAILED, "the port service %s could not be started: %s",
+                         QL4S_PORTD_PATH, strerror(error));
         return -1;
     }
     sock = pair[0];
@@ -104,34 +90,43 @@ static int start_service(void)
 static int ask(uint8_t op, uint32_t port, uint8_t value, struct portd_reply* reply)
 {
     if (port > 0xFFFF) {
-        fail(PORT_REFUSED, "port 0x%X does not exist", (unsigned)port);
+        outcome_fail(PORT_REFUSED, "port 0x%X does not exist", (unsigned)port);
         return -1;
     }
     if (start_service() != 0)
         return -1;
     struct portd_request request = {op, value, (uint16_t)port, 0};
-    if (send(sock, &request, sizeof request, MSG_NOSIGNAL) != (ssize_t)sizeof request ||
-        recv(sock, reply, sizeof *reply, 0) != (ssize_t)sizeof *reply) {
+    ssize_t n = -1;
+    if (send(sock, &request, sizeof request, MSG_NOSIGNAL) == (ssize_t)sizeof request)
+        while ((n = recv(sock, reply, sizeof *reply, MSG_TRUNC)) < 0 && errno == EINTR)
+            ;
+    if (n != (ssize_t)sizeof *reply) {
+        reply->status = PORTD_MALFORMED;
+        int timedOut = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
         stop_service();
-        fail(PORT_FAILED, "the port service ended unexpectedly");
+        outcome_fail(PORT_FAILED,
+                     timedOut ? "the port service did not answer within %d s and was ended"
+                              : "the port service ended unexpectedly",
+                     REPLY_TIMEOUT_S);
         return -1;
     }
     reply->reason[sizeof reply->reason - 1] = '\0';
     switch (reply->status) {
     case PORTD_OK:
-        succeed();
+        outcome_succeed();
         return 0;
     case PORTD_REFUSED:
-        fail(PORT_REFUSED, "%s", reply->reason);
+        outcome_fail(PORT_REFUSED, "%s", reply->reason);
         break;
     case PORTD_NO_ACCESS:
-        fail(PORT_NO_ACCESS, "%s", reply->reason);
+    case PORTD_UNCHECKED:
+        outcome_fail(PORT_NO_ACCESS, "%s", reply->reason);
         break;
     case PORTD_BUSY:
-        fail(PORT_BUSY, "%s", reply->reason);
+        outcome_fail(PORT_BUSY, "%s", reply->reason);
         break;
     default:
-        fail(PORT_FAILED, "the port service failed: %s", reply->reason);
+        outcome_fail(PORT_FAILED, "the port service failed: %s", reply->reason);
     }
     return -1;
 }
@@ -146,61 +141,56 @@ uint32_t InPortB(uint32_t port)
 
 void OutPortB(uint32_t port, uint8_t value)
 {
-    if (inSequence && sequenceFailed)
+    if (sequence_failed())
         return;
     struct portd_reply reply;
-    if (ask(PORTD_WRITE, port, value, &reply) != 0 && inSequence && !sequenceFailed) {
-        sequenceFailed = 1;
-        failedStatus = status;
-        memcpy(failedError, lastError, sizeof failedError);
-    }
+    if (ask(PORTD_WRITE, port, value, &reply) != 0)
+        sequence_note_failure();
 }
 
 int BeginPortSequence(uint32_t base)
 {
-    if (inSequence)
+    if (sequence_active())
         EndPortSequence();
     struct portd_reply reply;
     if (ask(PORTD_BEGIN, base, 0, &reply) != 0)
         return -1;
-    inSequence = 1;
-    sequenceFailed = 0;
+    sequence_begin();
     return 0;
 }
 
 int EndPortSequence(void)
 {
-    if (!inSequence) {
-        fail(PORT_FAILED, "no write sequence was begun");
-        return -1;
-    }
-    inSequence = 0;
+    if (!sequence_active())
+        return sequence_end();
     struct portd_reply reply;
-    int ended = ask(PORTD_END, 0, 0, &reply);
-    if (sequenceFailed) {
-        status = failedStatus;
-        memcpy(lastError, failedError, sizeof lastError);
-        return -1;
-    }
-    return ended;
+    /* A service ended by a failure of the sequence is not started again
+     * only to end it. */
+    int ended = sock < 0 && sequence_failed() ? -1 : ask(PORTD_END, 0, 0, &reply);
+    return sequence_end() != 0 ? -1 : ended;
 }
 
 int PortStatus(void)
 {
-    return status;
+    return outcome_status();
 }
 
 const char* PortLastError(void)
 {
-    return lastError;
+    return outcome_error();
 }
 
 const char* PortRangeOwner(uint32_t first, uint32_t last)
 {
     static char owner[sizeof((struct portd_reply*)0)->reason];
     struct portd_reply reply;
-    if (last < first || last - first > 0xFF ||
-        ask(PORTD_OWNER, first, (uint8_t)(last - first), &reply) != 0 || !reply.reason[0])
+    memset(&reply, 0, sizeof reply);
+    if (last < first || last - first > 0xFF)
+        return NULL;
+    if (ask(PORTD_OWNER, first, (uint8_t)(last - first), &reply) != 0)
+        /* A service that cannot tell says why; that is not "nobody". */
+        return reply.status == PORTD_UNCHECKED ? outcome_error() : NULL;
+    if (!reply.reason[0])
         return NULL;
     memcpy(owner, reply.reason, sizeof owner);
     return owner;
@@ -208,7 +198,7 @@ const char* PortRangeOwner(uint32_t first, uint32_t last)
 
 const char* IrqOwner(uint32_t irq)
 {
-    static char text[65536], owner[128];
-    return interrupt_owner(read_list("/proc/interrupts", text, sizeof text), irq, owner,
-                           sizeof owner);
+    static char text[65536], owner[256];
+    return list_owner(read_list("/proc/interrupts", text, sizeof text), "/proc/interrupts", irq,
+                      owner, sizeof owner);
 }

@@ -30,11 +30,14 @@
  *
  * DODED32_SIM_IOPORTS and DODED32_SIM_INTERRUPTS name files in the format of
  * /proc/ioports and /proc/interrupts that stand in for the kernel's lists of
- * who owns which ports and interrupts; without them nothing is owned.
+ * who owns which ports and interrupts; without them nothing is owned. A
+ * named file that cannot be read whole means, as with the port service, that
+ * nobody can tell: no sequence begins, and the owner is that reason.
  *
  * The variables are read at every call. */
 #include "DODED32.h"
 #include "kernel_lists.h"
+#include "port_outcome.h"
 #include "portd_rules.h"
 
 #include <fcntl.h>
@@ -51,12 +54,8 @@ static int haveIndex;                         /* an index write has happened */
 static uint32_t indexPort;
 static uint8_t selected;
 
-static int status = PORT_OK;
-static char lastError[200];
-static int inSequence, sequenceFailed;
-
 /* The simulated reason for having no port access, or PORT_OK. */
-static int accessProblem(void)
+static int access_problem(void)
 {
     const char* s = getenv("DODED32_SIM_DRIVER");
     if (!s)
@@ -70,34 +69,33 @@ static int accessProblem(void)
     return PORT_OK;
 }
 
-static int driverMissing(void)
+static int driver_missing(void)
 {
-    return accessProblem() != PORT_OK;
+    return access_problem() != PORT_OK;
 }
 
-static void setStatus(int code, const char* reason)
+static void set_status(int code, const char* reason)
 {
-    status = code;
-    snprintf(lastError, sizeof lastError, "%s", reason);
+    outcome_fail(code, "%s", reason);
 }
 
 /* Sets the status for the simulated access problem; 0 when there is none. */
-static int checkAccess(void)
+static int check_access(void)
 {
-    switch (accessProblem()) {
+    switch (access_problem()) {
     case PORT_SERVICE_MISSING:
-        setStatus(PORT_SERVICE_MISSING, "the port service is not installed (simulated card)");
+        set_status(PORT_SERVICE_MISSING, "the port service is not installed (simulated card)");
         return -1;
     case PORT_NOT_PERMITTED:
-        setStatus(PORT_NOT_PERMITTED,
-                  "you may not run the port service: your user is not in the group ql4s "
-                  "(simulated card)");
+        set_status(PORT_NOT_PERMITTED,
+                   "you may not run the port service: your user is not in the group ql4s "
+                   "(simulated card)");
         return -1;
     case PORT_NO_ACCESS:
-        setStatus(PORT_NO_ACCESS, "this kernel offers no I/O port access (simulated card)");
+        set_status(PORT_NO_ACCESS, "this kernel offers no I/O port access (simulated card)");
         return -1;
     }
-    setStatus(PORT_OK, "");
+    set_status(PORT_OK, "");
     return 0;
 }
 
@@ -115,25 +113,25 @@ static void trace(const char* line, int length)
     close(fd);
 }
 
-static int isDataPort(uint32_t port)
+static int is_data_port(uint32_t port)
 {
     return haveIndex && port == indexPort + 1;
 }
 
-static uint32_t readCard(uint32_t port)
+static uint32_t read_card(uint32_t port)
 {
-    if (port > 0xFFFF || driverMissing())
+    if (port > 0xFFFF || driver_missing())
         return 0xAA55;
-    if (isDataPort(port) && selected >= 1 && selected <= REGISTER_COUNT)
+    if (is_data_port(port) && selected >= 1 && selected <= REGISTER_COUNT)
         return registers[selected];
     return 0xFF;
 }
 
-static void writeCard(uint32_t port, uint8_t value)
+static void write_card(uint32_t port, uint8_t value)
 {
-    if (port > 0xFFFF || driverMissing())
+    if (port > 0xFFFF || driver_missing())
         return;
-    if (isDataPort(port)) {
+    if (is_data_port(port)) {
         if (selected >= 1 && selected <= REGISTER_COUNT)
             registers[selected] = value;
         return;
@@ -145,8 +143,8 @@ static void writeCard(uint32_t port, uint8_t value)
 
 uint32_t InPortB(uint32_t port)
 {
-    checkAccess();
-    uint32_t value = readCard(port);
+    check_access();
+    uint32_t value = read_card(port);
     char line[32];
     trace(line, snprintf(line, sizeof line, "in %04X %04X\n", (unsigned)port, (unsigned)value));
     return value;
@@ -154,72 +152,87 @@ uint32_t InPortB(uint32_t port)
 
 void OutPortB(uint32_t port, uint8_t value)
 {
-    if (checkAccess() != 0 || port > 0xFFFF) {
+    if (check_access() != 0 || port > 0xFFFF) {
         if (port > 0xFFFF)
-            setStatus(PORT_REFUSED, "no such port");
-        sequenceFailed = 1;
+            set_status(PORT_REFUSED, "no such port");
+        sequence_note_failure();
     }
-    writeCard(port, value);
+    write_card(port, value);
     char line[32];
     trace(line, snprintf(line, sizeof line, "out %04X %02X\n", (unsigned)port, (unsigned)value));
 }
 
-/* The whole file a variable names, or NULL. */
-static const char* readList(const char* variable, char* buffer, size_t size)
+/* The list file a variable names: 0 with *list NULL when the variable is
+ * not set (nothing is owned), 0 with the text, or -1 with a reason in
+ * reason when the file cannot be read whole. */
+static int read_named_list(const char* variable, char* buffer, size_t size, const char** list,
+                           char* reason, size_t reasonSize)
 {
-    return read_list(getenv(variable), buffer, size);
+    const char* path = getenv(variable);
+    *list = NULL;
+    if (!path || !*path)
+        return 0;
+    if ((*list = read_list(path, buffer, size)) != NULL)
+        return 0;
+    snprintf(reason, reasonSize, "cannot check which ports are in use: cannot read %s", path);
+    return -1;
 }
 
 int BeginPortSequence(uint32_t base)
 {
-    static char list[65536];
-    inSequence = 0;
-    if (checkAccess() != 0)
+    static char buffer[65536];
+    if (sequence_active())
+        sequence_end();
+    if (check_access() != 0)
         return -1;
-    char reason[sizeof lastError];
-    if (base > 0xFFFF || portd_check_base(base, readList("DODED32_SIM_IOPORTS", list, sizeof list),
-                                          reason, sizeof reason) != 0) {
-        setStatus(PORT_REFUSED, base > 0xFFFF ? "no such port" : reason);
+    char reason[256];
+    const char* list;
+    if (read_named_list("DODED32_SIM_IOPORTS", buffer, sizeof buffer, &list, reason,
+                        sizeof reason) != 0) {
+        set_status(PORT_NO_ACCESS, reason);
         return -1;
     }
-    inSequence = 1;
-    sequenceFailed = 0;
+    if (base > 0xFFFF || portd_check_base(base, list, reason, sizeof reason) != 0) {
+        set_status(PORT_REFUSED, base > 0xFFFF ? "no such port" : reason);
+        return -1;
+    }
+    sequence_begin();
     return 0;
 }
 
 int EndPortSequence(void)
 {
-    if (!inSequence) {
-        setStatus(PORT_FAILED, "no write sequence was begun");
+    if (sequence_end() != 0)
         return -1;
-    }
-    inSequence = 0;
-    if (sequenceFailed)
-        return -1; /* the status of the failed write stays */
-    setStatus(PORT_OK, "");
+    outcome_succeed();
     return 0;
 }
 
 int PortStatus(void)
 {
-    return status;
+    return outcome_status();
 }
 
 const char* PortLastError(void)
 {
-    return lastError;
+    return outcome_error();
 }
 
 const char* PortRangeOwner(uint32_t first, uint32_t last)
 {
-    static char list[65536], owner[128];
-    return portd_port_owner(readList("DODED32_SIM_IOPORTS", list, sizeof list), first, last, owner,
-                            sizeof owner);
+    static char buffer[65536], owner[256];
+    const char* list;
+    if (read_named_list("DODED32_SIM_IOPORTS", buffer, sizeof buffer, &list, owner, sizeof owner) !=
+        0)
+        return owner; /* cannot tell, which is not "nobody" */
+    return portd_port_owner(list, first, last, owner, sizeof owner);
 }
 
 const char* IrqOwner(uint32_t irq)
 {
-    static char list[65536], owner[128];
-    return interrupt_owner(readList("DODED32_SIM_INTERRUPTS", list, sizeof list), irq, owner,
-                           sizeof owner);
+    static char list[65536], owner[256];
+    const char* path = getenv("DODED32_SIM_INTERRUPTS");
+    if (!path || !*path)
+        return NULL;
+    return list_owner(read_list(path, list, sizeof list), path, irq, owner, sizeof owner);
 }

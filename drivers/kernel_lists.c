@@ -1,8 +1,10 @@
 /* Reading the kernel's lists: a whole list file, and which device the list
- * of interrupts (/proc/interrupts, readable by everyone) gives an IRQ line to. */
+ * of interrupts (/proc/interrupts, readable by everyone) gives an IRQ line to.
+ * A list that cannot be read whole is never taken for an empty one. */
 #include "kernel_lists.h"
 
 #include <ctype.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
@@ -17,11 +19,26 @@ const char* read_list(const char* path, char* buffer, size_t size)
         return NULL;
     size_t total = 0;
     ssize_t n;
-    while (total + 1 < size && (n = read(fd, buffer + total, size - 1 - total)) > 0)
-        total += (size_t)n;
+    while ((n = read(fd, buffer + total, size - total)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (total += (size_t)n) == size) {
+            close(fd);
+            return NULL; /* a list read in part is no list */
+        }
+    }
     close(fd);
     buffer[total] = '\0';
     return buffer;
+}
+
+const char* list_owner(const char* text, const char* path, unsigned irq, char* name, size_t size)
+{
+    if (!text) {
+        snprintf(name, size, "cannot check which interrupts are in use: cannot read %s", path);
+        return name;
+    }
+    return interrupt_owner(text, irq, name, size);
 }
 
 /* Interrupt types the kernel prints after the controller's name. */

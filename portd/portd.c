@@ -1,33 +1,41 @@
 /* ql4s-portd: the card's port service, the one program of this package that
- * holds a privilege (the file capability cap_sys_rawio, run by members of the
- * group ql4s). The port library starts it with a SOCK_SEQPACKET socket as
- * standard input and sends requests (portd_proto.h); the service ends when the
- * library closes the socket.
+ * holds a privilege, run by members of the group ql4s. The port library
+ * starts it with a SOCK_SEQPACKET socket as standard input and sends requests
+ * (portd_proto.h); the service ends when the library closes the socket.
  *
  * It allows only what the setup program needs (portd_rules.c): the driver
  * probe's read of port 0x61, and write sequences to the card's index and data
- * registers at a control base that no other device owns. A sequence holds an
- * exclusive lock on this program's file, so sequences of two programs never
- * interleave. A refused request touches no port. It also tells which device
- * the kernel lists for a range of ports, so the program can name conflicts
- * before it writes.
+ * registers at a control base that no other device owns. A refused request
+ * touches no port. It also tells which device the kernel lists for a range of
+ * ports, so the program can name conflicts before it writes.
  *
- * It reads no environment, loads nothing, keeps no descriptor it did not open
- * but the socket, and keeps no capability but CAP_SYS_RAWIO. */
+ * Its file capabilities are cap_sys_rawio and cap_sys_admin, permitted only.
+ * At start it raises cap_sys_admin for the one open of /proc/ioports (the
+ * kernel shows the addresses to a descriptor opened with it), then keeps
+ * cap_sys_rawio alone, effective, and installs a system-call allow-list
+ * (portd_filter.c) before it reads any request. When it cannot tell which
+ * ports are in use it begins no write sequence. A sequence holds an exclusive
+ * lock on one fixed file, so sequences of two programs never interleave, and
+ * ends when its client stays silent.
+ *
+ * It reads no environment, loads nothing and keeps no descriptor it did not
+ * open but the socket. */
 #define _GNU_SOURCE
+#include "portd_filter.h"
+#include "portd_lists.h"
 #include "portd_proto.h"
 #include "portd_rules.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <stdarg.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -37,14 +45,29 @@
 #ifndef PORTD_IOPORTS
 #define PORTD_IOPORTS "/proc/ioports"
 #endif
-#define PNP_DEVICES "/sys/bus/pnp/devices"
-#define PCI_DEVICES "/sys/bus/pci/devices"
-#define LIST_SIZE 65536
-#define LOCK_WAIT_MS 3000
+/* The machine-wide lock of write sequences: one path whatever the install,
+ * created by the package and by scripts/build.sh install, root:ql4s 0640. */
+#ifndef PORTD_LOCK
+#define PORTD_LOCK "/var/lib/ql4s-setup/portd.lock"
+#endif
+/* A write sequence whose client sends nothing for PORTD_IDLE_MS is ended
+ * (the program's 20 writes take about 0.2 s in all), so a second writer
+ * waits for the lock a little longer than that. */
+#define PORTD_IDLE_MS 4000
+#define LOCK_WAIT_MS 5000
+/* Descriptors the service needs open at once: the socket, standard output
+ * and error, /proc/ioports, the lock, a sysfs directory and a file in it,
+ * and the dry-run build's trace. */
+#define FILES_NEEDED 8
 
 #ifdef PORTD_DRY_TRACE
 /* A build for kernels without port access (tests, benchmarks): the port I/O
- * is appended to a trace file instead. */
+ * is appended to a trace file, opened at start. */
+static int traceFd = -1;
+static void open_trace(void)
+{
+    traceFd = open(PORTD_DRY_TRACE, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+}
 static int port_access(unsigned first, unsigned count, int on)
 {
     (void)first, (void)count, (void)on;
@@ -52,12 +75,8 @@ static int port_access(unsigned first, unsigned count, int on)
 }
 static void trace(const char* line)
 {
-    int fd = open(PORTD_DRY_TRACE, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        ssize_t n = write(fd, line, strlen(line));
-        (void)n;
-        close(fd);
-    }
+    ssize_t n = write(traceFd, line, strlen(line));
+    (void)n;
 }
 static unsigned port_in(unsigned port)
 {
@@ -74,6 +93,7 @@ static void port_out(unsigned port, unsigned value)
 }
 #elif defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
+static void open_trace(void) {}
 static int port_access(unsigned first, unsigned count, int on)
 {
     return ioperm(first, count, on);
@@ -87,6 +107,7 @@ static void port_out(unsigned port, unsigned value)
     outb((unsigned char)value, (unsigned short)port);
 }
 #else
+static void open_trace(void) {}
 static int port_access(unsigned first, unsigned count, int on)
 {
     (void)first, (void)count, (void)on;
@@ -117,137 +138,41 @@ static void access_failed(struct portd_reply* reply, int error)
     set_reason(reply, PORTD_NO_ACCESS, why);
 }
 
-static size_t read_file(const char* path, char* buffer, size_t size)
-{
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return 0;
-    size_t total = 0;
-    ssize_t n;
-    while (total + 1 < size && (n = read(fd, buffer + total, size - 1 - total)) > 0)
-        total += (size_t)n;
-    close(fd);
-    buffer[total] = '\0';
-    return total;
-}
+/* The descriptor of the kernel's list of port ranges, opened at start. */
+static int ioportsFd = -1;
+/* Why the service cannot work at all (a limit it cannot raise), or NULL. */
+static const char* unusable;
 
-/* Appends "first-last : name" to the list, in the format of /proc/ioports;
- * a line that does not fit whole is left out. */
-__attribute__((format(printf, 5, 6))) static void
-append_range(char* list, size_t size, unsigned first, unsigned last, const char* format, ...)
+/* The ports in use, or NULL with the reason in reply. */
+static const char* port_list(struct portd_reply* reply)
 {
-    char name[128];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(name, sizeof name, format, args);
-    va_end(args);
-    size_t used = strlen(list);
-    int n = snprintf(list + used, size - used, "%04x-%04x : %s\n", first, last, name);
-    if (n < 0 || (size_t)n >= size - used)
-        list[used] = '\0';
-}
-
-/* Adds the I/O ranges of the plug-and-play devices ("io 0x3f8-0x3ff" lines of
- * their resources), in the format of /proc/ioports, named by device and ID. */
-static void append_pnp_ranges(char* list, size_t size)
-{
-    DIR* dir = opendir(PNP_DEVICES);
-    if (!dir)
-        return;
-    struct dirent* d;
-    while ((d = readdir(dir)) != NULL) {
-        if (d->d_name[0] == '.' || strlen(d->d_name) > 32)
-            continue;
-        char path[128], id[32] = "", resources[2048];
-        snprintf(path, sizeof path, PNP_DEVICES "/%s/id", d->d_name);
-        read_file(path, id, sizeof id);
-        id[strcspn(id, "\n")] = '\0';
-        snprintf(path, sizeof path, PNP_DEVICES "/%s/resources", d->d_name);
-        read_file(path, resources, sizeof resources);
-        if (strstr(resources, "state = disabled"))
-            continue;
-        for (const char* line = resources; line && *line;
-             line = strchr(line, '\n'), line = line ? line + 1 : NULL) {
-            unsigned first, last;
-            if (sscanf(line, "io 0x%x-0x%x", &first, &last) != 2 || strncmp(line, "io ", 3) != 0)
-                continue;
-            append_range(list, size, first, last, "%s (%s)", id, d->d_name);
-        }
-    }
-    closedir(dir);
-}
-
-/* Adds the I/O ranges of the PCI devices (their resource files: start, end
- * and flags per line; IORESOURCE_IO is 0x100), named by device and driver,
- * and the legacy VGA ranges of the display adapter the machine booted with. */
-static void append_pci_ranges(char* list, size_t size)
-{
-    DIR* dir = opendir(PCI_DEVICES);
-    if (!dir)
-        return;
-    struct dirent* d;
-    while ((d = readdir(dir)) != NULL) {
-        if (d->d_name[0] == '.' || strlen(d->d_name) > 32)
-            continue;
-        char path[128], link[256], resources[4096], vga[8] = "";
-        const char* driver = "no driver";
-        snprintf(path, sizeof path, PCI_DEVICES "/%s/driver", d->d_name);
-        ssize_t n = readlink(path, link, sizeof link - 1);
-        if (n > 0) {
-            link[n] = '\0';
-            const char* slash = strrchr(link, '/');
-            driver = slash ? slash + 1 : link;
-        }
-        snprintf(path, sizeof path, PCI_DEVICES "/%s/boot_vga", d->d_name);
-        read_file(path, vga, sizeof vga);
-        static const unsigned vgaRanges[2][2] = {{0x3B0, 0x3BB}, {0x3C0, 0x3DF}};
-        for (int i = 0; vga[0] == '1' && i < 2; ++i) {
-            append_range(list, size, vgaRanges[i][0], vgaRanges[i][1], "VGA %s (%s)", d->d_name,
-                         driver);
-        }
-        snprintf(path, sizeof path, PCI_DEVICES "/%s/resource", d->d_name);
-        read_file(path, resources, sizeof resources);
-        for (const char* line = resources; line && *line;
-             line = strchr(line, '\n'), line = line ? line + 1 : NULL) {
-            unsigned long long first, last, flags;
-            if (sscanf(line, "0x%llx 0x%llx 0x%llx", &first, &last, &flags) != 3 ||
-                !(flags & 0x100) || last == 0 || first > 0xFFFF)
-                continue;
-            append_range(list, size, (unsigned)first, last > 0xFFFF ? 0xFFFFu : (unsigned)last,
-                         "PCI %s (%s)", d->d_name, driver);
-        }
-    }
-    closedir(dir);
-}
-
-/* The kernel's list of port ranges. The kernel shows its addresses only to
- * CAP_SYS_ADMIN, which this service does not have; then the ranges that
- * everyone can read stand in for it: the plug-and-play devices' and the PCI
- * devices'. */
-static const char* port_list(void)
-{
-    static char list[LIST_SIZE];
-    list[0] = '\0';
-    read_file(PORTD_IOPORTS, list, sizeof list);
-    if (!portd_list_has_addresses(list)) {
-        list[0] = '\0';
-        append_pnp_ranges(list, sizeof list);
-        append_pci_ranges(list, sizeof list);
+    static char list[PORTD_LIST_SIZE];
+    char reason[sizeof reply->reason];
+    if (portd_read_port_list(ioportsFd, list, reason, sizeof reason) != 0) {
+        set_reason(reply, PORTD_UNCHECKED, reason);
+        return NULL;
     }
     return list;
 }
 
-/* The machine-wide lock of a write sequence: on this program's own file,
- * which only members of the group can open. */
+/* Takes the machine-wide sequence lock, waiting up to LOCK_WAIT_MS for
+ * another sequence to end; its descriptor, or -1 with the reason in reply. */
 static int lock_sequences(struct portd_reply* reply)
 {
-    int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    int fd = open(PORTD_LOCK, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
     if (fd < 0) {
-        set_reason(reply, PORTD_NO_ACCESS, "the port service cannot open its own file to lock it");
+        char reason[sizeof reply->reason];
+        snprintf(reason, sizeof reason, "the port service cannot open its lock %s: %s", PORTD_LOCK,
+                 errno == ENOENT                      ? "it is missing (reinstall the port service)"
+                 : errno == EMFILE || errno == ENFILE ? "a limit on open files was set"
+                                                      : strerror(errno));
+        set_reason(reply, PORTD_NO_ACCESS, reason);
         return -1;
     }
     const struct timespec step = {0, 10 * 1000 * 1000};
     for (int waited = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; waited += 10) {
+        if (errno == EINTR)
+            continue;
         if (errno != EWOULDBLOCK || waited >= LOCK_WAIT_MS) {
             close(fd);
             set_reason(reply, PORTD_BUSY, "another program is writing to the card");
@@ -262,6 +187,7 @@ struct connection
 {
     struct portd_sequence seq;
     int lock;
+    int expired; /* the last sequence was ended for the client's silence */
 };
 
 static void end_sequence(struct connection* c)
@@ -274,9 +200,42 @@ static void end_sequence(struct connection* c)
     c->seq.active = 0;
 }
 
+static void begin_sequence(struct connection* c, unsigned base, struct portd_reply* reply)
+{
+    char reason[sizeof reply->reason];
+    if (c->seq.active) {
+        set_reason(reply, PORTD_REFUSED, "a write sequence is already running");
+        return;
+    }
+    const char* list = port_list(reply);
+    if (!list)
+        return;
+    if (portd_check_base(base, list, reason, sizeof reason) != 0) {
+        set_reason(reply, PORTD_REFUSED, reason);
+        return;
+    }
+    if ((c->lock = lock_sequences(reply)) < 0)
+        return;
+    if (port_access(base + 1u, 2, 1) != 0) {
+        int error = errno;
+        close(c->lock);
+        c->lock = -1;
+        access_failed(reply, error);
+        return;
+    }
+    c->seq.active = 1;
+    c->seq.base = base;
+    c->seq.indexWritten = 0;
+    c->expired = 0;
+}
+
 static void handle(struct connection* c, const struct portd_request* rq, struct portd_reply* reply)
 {
     char reason[sizeof reply->reason];
+    if (unusable && rq->op != PORTD_END) {
+        set_reason(reply, PORTD_UNCHECKED, unusable);
+        return;
+    }
     switch (rq->op) {
     case PORTD_READ:
         if (portd_check_read(rq->port, reason, sizeof reason) != 0) {
@@ -291,30 +250,16 @@ static void handle(struct connection* c, const struct portd_request* rq, struct 
         port_access(rq->port, 1, 0);
         return;
     case PORTD_BEGIN:
-        if (c->seq.active) {
-            set_reason(reply, PORTD_REFUSED, "a write sequence is already running");
-            return;
-        }
-        if (portd_check_base(rq->port, port_list(), reason, sizeof reason) != 0) {
+        begin_sequence(c, rq->port, reply);
+        return;
+    case PORTD_WRITE:
+        if (!c->seq.active && c->expired) {
+            snprintf(reason, sizeof reason,
+                     "the write sequence was ended: the program sent nothing for %d s",
+                     PORTD_IDLE_MS / 1000);
             set_reason(reply, PORTD_REFUSED, reason);
             return;
         }
-        if ((c->lock = lock_sequences(reply)) < 0)
-            return;
-        if (port_access(rq->port + 1u, 2, 1) != 0) {
-            int error = errno;
-            close(c->lock);
-            c->lock = -1;
-            {
-                access_failed(reply, error);
-                return;
-            }
-        }
-        c->seq.active = 1;
-        c->seq.base = rq->port;
-        c->seq.indexWritten = 0;
-        return;
-    case PORTD_WRITE:
         if (portd_check_write(&c->seq, rq->port, rq->value, reason, sizeof reason) != 0) {
             set_reason(reply, PORTD_REFUSED, reason);
             return;
@@ -324,30 +269,86 @@ static void handle(struct connection* c, const struct portd_request* rq, struct 
         return;
     case PORTD_END:
         end_sequence(c);
+        c->expired = 0;
         return;
-    case PORTD_OWNER:
-        portd_port_owner(port_list(), rq->port, rq->port + (unsigned)rq->value, reply->reason,
-                         sizeof reply->reason);
+    case PORTD_OWNER: {
+        const char* list = port_list(reply);
+        if (list)
+            portd_port_owner(list, rq->port, rq->port + (unsigned)rq->value, reply->reason,
+                             sizeof reply->reason);
         return;
+    }
     default:
         set_reason(reply, PORTD_MALFORMED, "unknown request");
     }
 }
 
-/* Keeps CAP_SYS_RAWIO at most, also when run by root. */
-static void drop_capabilities(void)
+/* Raises the soft limit on open files to what the service needs; the reason
+ * why it cannot work when the hard limit is lower. */
+static const char* check_limits(void)
+{
+    struct rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return PORTD_CANNOT_CHECK "the port service cannot read its limit on open files";
+    if (files.rlim_cur >= FILES_NEEDED)
+        return NULL;
+    if (files.rlim_max >= FILES_NEEDED) {
+        files.rlim_cur = FILES_NEEDED;
+        if (setrlimit(RLIMIT_NOFILE, &files) == 0)
+            return NULL;
+    }
+    return PORTD_CANNOT_CHECK "the port service may open too few files (a limit on open files "
+                              "was set); start the program without that limit";
+}
+
+static int capset_sets(unsigned effective, unsigned permitted)
+{
+    struct __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    struct __user_cap_data_struct data[2] = {{effective, permitted, 0}, {0, 0, 0}};
+    return (int)syscall(SYS_capset, &header, data);
+}
+
+/* Opens the kernel's list of port ranges with CAP_SYS_ADMIN raised for that
+ * open alone, then keeps nothing but CAP_SYS_RAWIO (also when run by root),
+ * effective. Every failure to drop ends the service. */
+static void take_capabilities(void)
 {
     struct __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
     struct __user_cap_data_struct data[2];
     if (syscall(SYS_capget, &header, data) != 0)
-        return;
-    const unsigned keep = 1u << CAP_SYS_RAWIO;
-    data[0].effective &= keep;
-    data[0].permitted &= keep;
-    data[0].inheritable = 0;
-    data[1].effective = data[1].permitted = data[1].inheritable = 0;
-    syscall(SYS_capset, &header, data);
-    prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+        _exit(2);
+    const unsigned rawio = data[0].permitted & (1u << CAP_SYS_RAWIO);
+    const unsigned admin = data[0].permitted & (1u << CAP_SYS_ADMIN);
+    /* Without CAP_SYS_ADMIN the list shows no addresses; the checks then
+     * refuse every sequence and say why. */
+    if (admin && capset_sets(rawio | admin, rawio | admin) != 0)
+        _exit(2);
+    ioportsFd = open(PORTD_IOPORTS, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (capset_sets(rawio, rawio) != 0)
+        _exit(2);
+    if (prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 && errno != EINVAL)
+        _exit(2);
+    if (syscall(SYS_capget, &header, data) != 0 || data[0].permitted != rawio ||
+        data[0].effective != rawio || data[0].inheritable != 0 || data[1].permitted != 0 ||
+        data[1].effective != 0 || data[1].inheritable != 0)
+        _exit(2);
+    /* No core dump, ptrace or /proc/PID/mem by the user who runs it, also
+     * when root runs it without the file capabilities. */
+    if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
+        _exit(2);
+}
+
+/* Waits for the next request; 0 when one is there, -1 when the client has
+ * been silent for PORTD_IDLE_MS inside a sequence. */
+static int wait_for_request(const struct connection* c)
+{
+    struct pollfd p = {0, POLLIN, 0};
+    for (;;) {
+        int n = poll(&p, 1, c->seq.active ? PORTD_IDLE_MS : -1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n == 0 ? -1 : 0;
+    }
 }
 
 int main(void)
@@ -363,19 +364,35 @@ int main(void)
         return 2;
     }
     /* Standard output and error go nowhere: nothing inherited stays open. */
-    close_range(1, ~0u, 0);
+    if (close_range(1, ~0u, 0) != 0)
+        return 2;
     int null = open("/dev/null", O_RDWR);
     if (null != 1 || dup(null) != 2)
         return 2;
     umask(077);
     if (chdir("/") != 0)
         return 2;
-    drop_capabilities();
+    unusable = check_limits();
+    take_capabilities();
+    open_trace();
+#ifndef __SANITIZE_ADDRESS__
+    /* (The sanitizers' run-time needs calls of its own: their test build
+     * runs without the allow-list.) */
+    if (portd_install_filter() != 0)
+        return 2;
+#endif
 
-    struct connection c = {{0, 0, 0}, -1};
+    struct connection c = {{0, 0, 0}, -1, 0};
     for (;;) {
+        if (wait_for_request(&c) != 0) {
+            end_sequence(&c);
+            c.expired = 1;
+            continue;
+        }
+        /* MSG_TRUNC: the length of the whole message, so that a longer one
+         * is refused rather than cut to its first bytes. */
         struct portd_request rq;
-        ssize_t n = recv(0, &rq, sizeof rq, 0);
+        ssize_t n = recv(0, &rq, sizeof rq, MSG_TRUNC);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

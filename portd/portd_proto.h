@@ -13,7 +13,8 @@ enum
     PORTD_WRITE = 'O', /* write value to port, inside a sequence */
     PORTD_END = 'E',   /* end the write sequence */
     PORTD_OWNER = 'Q'  /* which device owns a port of port .. port + value; the
-                          name in reason, empty when none (touches no port) */
+                          name in reason, empty when none (touches no port);
+                          PORTD_UNCHECKED when the service cannot tell */
 };
 
 /* Reply status. */
@@ -23,9 +24,12 @@ enum
     PORTD_REFUSED = 1,   /* not allowed by the service's rules; no port touched */
     PORTD_NO_ACCESS = 2, /* the kernel refused port access */
     PORTD_BUSY = 3,      /* another program is writing to the card */
-    PORTD_MALFORMED = 4  /* not a request of this protocol */
+    PORTD_MALFORMED = 4, /* not a request of this protocol */
+    PORTD_UNCHECKED = 5  /* which ports are in use cannot be told; no sequence
+                            begins, and the owner query cannot answer */
 };
 
+/* A request is exactly one message of this size. */
 struct portd_request
 {
     uint8_t op;

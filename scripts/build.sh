@@ -86,7 +86,14 @@ install)
     getent group ql4s >/dev/null || groupadd --system ql4s
     chown root:ql4s "$service"
     chmod 0750 "$service"
-    setcap cap_sys_rawio+ep "$service"
+    # Port access, and cap_sys_admin for the one open of /proc/ioports at its
+    # start (both permitted only; the service takes and drops them itself).
+    setcap cap_sys_rawio,cap_sys_admin+p "$service"
+    # The one lock of write sequences on the machine, whatever the install.
+    install -d -o root -g ql4s -m 0750 /var/lib/ql4s-setup
+    [ -f /var/lib/ql4s-setup/portd.lock ] || : >/var/lib/ql4s-setup/portd.lock
+    chown root:ql4s /var/lib/ql4s-setup/portd.lock
+    chmod 0640 /var/lib/ql4s-setup/portd.lock
     echo "Installed. To let a user program the card: sudo adduser USER ql4s (then log in again)." ;;
 build) ;;
 *) echo "usage: $0 run|test|sim|build|asan|fuzz|install|package" >&2; exit 2 ;;

@@ -22,6 +22,7 @@ private slots:
     void portsAbove16Bit();
     void owners_data();
     void owners();
+    void unreadableLists();
 
 private:
     QByteArray trace() const;
@@ -218,6 +219,26 @@ void TestSimCard::owners()
     qunsetenv("DODED32_SIM_INTERRUPTS");
     QCOMPARE(QByteArray(got), owner);
     QVERIFY(!PortRangeOwner(0x3F8, 0x3FF)); // no list, no owner
+}
+
+// A list that is named but cannot be read: nobody can tell who owns a port
+// or an IRQ, which is not "nobody", and no sequence may begin.
+void TestSimCard::unreadableLists()
+{
+    qputenv("DODED32_SIM_IOPORTS", QL4S_TEST_DATA "/no-such-ioports.txt");
+    qputenv("DODED32_SIM_INTERRUPTS", QL4S_TEST_DATA "/no-such-interrupts.txt");
+    const QByteArray port = PortRangeOwner(0x300, 0x307);
+    const QByteArray irq = IrqOwner(5);
+    const int begun = BeginPortSequence(0x300);
+    const int status = PortStatus();
+    const QByteArray reason = PortLastError();
+    qunsetenv("DODED32_SIM_IOPORTS");
+    qunsetenv("DODED32_SIM_INTERRUPTS");
+    QVERIFY2(port.startsWith("cannot check which ports are in use"), port);
+    QVERIFY2(irq.startsWith("cannot check which interrupts are in use"), irq);
+    QCOMPARE(begun, -1);
+    QCOMPARE(status, int(PORT_NO_ACCESS));
+    QVERIFY2(reason.startsWith("cannot check which ports are in use"), reason);
 }
 
 QTEST_GUILESS_MAIN(TestSimCard)

@@ -2,8 +2,9 @@
 # Installs the built package with dpkg as a user would and checks what it set
 # up: the layout (private libraries found through the programs' RUNPATH,
 # nothing in the public library folder), the system group ql4s, the port
-# service root:ql4s 0750 with exactly cap_sys_rawio through a statoverride, no
-# privilege on anything else. Then runs the end-to-end scenarios against the
+# service root:ql4s 0750 with exactly cap_sys_rawio,cap_sys_admin=p through a
+# statoverride, its sequence lock root:ql4s 0640, no privilege on anything
+# else. Then runs the end-to-end scenarios against the
 # installed program with the simulated card, reinstalls (dpkg unpacks a new
 # service file, which must get its owner, mode and capability back), removes
 # (the group and the override stay) and purges, after which nothing may be
@@ -68,7 +69,9 @@ check_privileges()
     [ "$(dpkg-statoverride --list "$PORTD")" = "root ql4s 750 $PORTD" ] ||
         fail "$when: no statoverride root ql4s 750 for the service"
     caps=$(getcap "$PORTD")
-    [ "$caps" = "$PORTD cap_sys_rawio=ep" ] || fail "$when: the service's capabilities are '$caps'"
+    [ "$caps" = "$PORTD cap_sys_rawio,cap_sys_admin=p" ] || fail "$when: the service's capabilities are '$caps'"
+    [ "$(stat -c '%U:%G %a' /var/lib/ql4s-setup /var/lib/ql4s-setup/portd.lock | tr '\n' ' ')" = \
+        "root:ql4s 750 root:ql4s 640 " ] || fail "$when: the sequence lock is not root:ql4s 750/640"
     while read -r f; do
         [ -f "$f" ] && [ "$f" != "$PORTD" ] || continue
         caps=$(getcap "$f")
@@ -187,6 +190,7 @@ done <<<"$files"
 [ ${#left[@]} -eq 0 ] || fail "left after purging: ${left[*]}"
 ! getent group ql4s >/dev/null || fail "the group ql4s is left after purging"
 ! dpkg-statoverride --list "$PORTD" >/dev/null || fail "the statoverride is left after purging"
+[ ! -e /var/lib/ql4s-setup ] || fail "the sequence lock's folder is left after purging"
 [ "$(dpkg-query -W -f='${db:Status-Status}' ql4s-setup 2>/dev/null || echo not-installed)" = not-installed ] ||
     fail "dpkg still knows ql4s-setup after purging"
 [ -z "$(ls /var/lib/dpkg/info/ql4s-setup.* 2>/dev/null)" ] || fail "maintainer scripts left in dpkg's database"

@@ -3,7 +3,7 @@
 # chroot of the host's root filesystem under a tmpfs overlay (tests/vm/init).
 # It adds the group ql4s with one member and one user outside it, installs the
 # build as scripts/build.sh install does (the port service root:ql4s, 0750,
-# cap_sys_rawio+ep), records what the kernel lists as port owners, then runs each
+# cap_sys_rawio,cap_sys_admin+p; its lock), records what the kernel lists as port owners, then runs each
 # scenario between two marker writes to an unused port. Every scenario leaves
 # NAME.log and NAME.status in /vm-out; /vm-out/done tells the host that all
 # of them ran.
@@ -12,6 +12,7 @@ set -u
 OUT=/vm-out
 TOOL=$QL4S_BUILD/bin/portio-tool
 PROGRAM=$QL4S_BUILD/bin/ql4s-setup
+LOCK=/var/lib/ql4s-setup/portd.lock # the port service's sequence lock
 MEMBER=vmcard # in the group ql4s
 OTHER=vmother # not in it
 export PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin
@@ -62,6 +63,12 @@ setup_users()
     log "users: $(id "$MEMBER"); $(id "$OTHER")"
 }
 
+# What scripts/build.sh install gives the port service's file.
+give_privileges()
+{
+    chown root:ql4s "$1" && chmod 0750 "$1" && setcap cap_sys_rawio,cap_sys_admin+p "$1"
+}
+
 # Installs the build with cmake --install (into the overlay: the host is not
 # touched), then gives the port service what scripts/build.sh install gives
 # it as root. Its folder is a tmpfs: file capabilities need extended
@@ -72,9 +79,10 @@ install_build()
         mount -t tmpfs -o mode=0755 portd "$(dirname "$QL4S_PORTD")" || return 1
     cmake --install "$QL4S_BUILD" >"$OUT/install.log" 2>&1 || { log "cmake --install failed"; return 1; }
     [ -f "$QL4S_PORTD" ] || { log "cmake --install put no port service at $QL4S_PORTD"; return 1; }
-    chown root:ql4s "$QL4S_PORTD" && chmod 0750 "$QL4S_PORTD" &&
-        setcap cap_sys_rawio+ep "$QL4S_PORTD" || return 1
-    log "service: $(ls -l "$QL4S_PORTD"); $(getcap "$QL4S_PORTD")"
+    give_privileges "$QL4S_PORTD" || return 1
+    install -d -o root -g ql4s -m 0750 "$(dirname "$LOCK")" &&
+        install -o root -g ql4s -m 0640 /dev/null "$LOCK" || return 1
+    log "service: $(ls -l "$QL4S_PORTD"); $(getcap "$QL4S_PORTD"); lock: $(ls -l "$LOCK")"
 }
 
 record_port_owners()
@@ -189,7 +197,7 @@ sleeping() { local nr rest; read -r nr rest <"/proc/$1/syscall" 2>/dev/null && [
 scenario_two_writers()
 {
     local a=/tmp/writer-a.txt b=/tmp/writer-b.txt pa pb sa=0 sb=0 lock waiting="" i pid
-    exec {lock}<"$QL4S_PORTD"
+    exec {lock}<"$LOCK"
     flock -x $lock
     as_user "$MEMBER" timeout 60 "$TOOL" write 300 11 12 13 14 15 16 17 18 19 1A >"$a" 2>&1 &
     pa=$!
@@ -290,15 +298,18 @@ scenario_config_not_in_group()
 }
 
 # 8. The command line writes the resources that the serial-port boots
-#    (serial.sh) decode from the bus: ports 280, 288, 3F8, 2F8 on IRQ 5.
+#    (serial.sh) decode from the bus: ports 280, 288, 3F8, 2F8 on IRQ 5
+#    (--force: the guest's own serial driver lists 3F8 and 2F8).
 scenario_serial_write()
 {
     local status=0
-    as_user "$MEMBER" timeout 60 "$CONFIG" write --yes --base 300 --ports 280,288,3F8,2F8 --irq 5 \
+    as_user "$MEMBER" timeout 60 "$CONFIG" write --yes --force --base 300 --ports 280,288,3F8,2F8 --irq 5 \
         </dev/null 2>&1 || status=$?
     echo "status $status"
     return $status
 }
+
+. "$QL4S_SRC/tests/vm/attacks.sh"
 
 log "setting up"
 setup_users || log "cannot add the users"
@@ -309,10 +320,12 @@ for entry in $VM_SCENARIOS; do
     n=${entry%%:*}
     s=${entry#*:}
     log "scenario $n: $s"
+    ! declare -F "before_$s" >/dev/null || "before_$s" >"$OUT/$s.setup.log" 2>&1
     mark $n
     status=0
     ("scenario_$s") >"$OUT/$s.log" 2>&1 || status=$?
     mark $((n | 0x80))
+    ! declare -F "after_$s" >/dev/null || "after_$s" >>"$OUT/$s.log" 2>&1
     echo $status >"$OUT/$s.status"
     log "scenario $n: $s: status $status"
 done

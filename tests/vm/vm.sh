@@ -24,7 +24,7 @@
 # QL4S_PORTD and QL4S_INSTALLED (the installed paths of the service and of the
 # program; the guest installs the build), QL4S_CAPPROBE (folder to put on
 # QT_PLUGIN_PATH); VM_DIR (default $QL4S_BUILD/vm), VM_TIMEOUT (seconds for
-# the whole boot, default 420); VM_ONLY (scenarios to run, for trying one).
+# the whole boot, default 600); VM_ONLY (scenarios to run, for trying one).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 : "${QL4S_SRC:?source folder}" "${QL4S_BUILD:?build folder}" "${QL4S_PORTD:?installed path of the port service}"
@@ -33,10 +33,15 @@ VM_DIR=${VM_DIR:-$QL4S_BUILD/vm}
 OUT=$VM_DIR/out
 SKIP=77
 
+# A group member's attacks on the port service (attacks.sh in the guest,
+# attacks_check.sh here).
+ATTACKS=(nofile_limit claimed_uart replaced_service stopped_client stopped_service oversized_request
+    allow_list)
+. "$here/attacks_check.sh"
 # The guest's scenarios in the order they run; a scenario's marker is its
 # position in this list (from 1).
 SCENARIOS=(port_write not_in_group refused_requests two_writers no_capability config_write
-    config_not_in_group serial_write)
+    config_not_in_group serial_write "${ATTACKS[@]}")
 # The marker port: no device of the PC or of QEMU's pc machine decodes it.
 MARK=0x4F0
 # Kernel modules the initramfs loads (with what they depend on) unless the
@@ -171,7 +176,7 @@ VM_MARK=$MARK
 VM_SCENARIOS='${run[*]}'
 EOF
     # Commas in QEMU's option values are doubled.
-    local timeout=${VM_TIMEOUT:-420} status=0 out=${OUT//,/,,}
+    local timeout=${VM_TIMEOUT:-600} status=0 out=${OUT//,/,,}
     say "booting $(cat "$KDIR/package") (software emulation, at most $timeout s)"
     # One virtual CPU: software emulation runs it on one host thread. Only
     # one -trace option may name a file; the trace holds every access of the
