@@ -1,35 +1,54 @@
 #!/usr/bin/env bash
 # Set-up and build on a fresh Debian 12 machine, then run the program or the
 # tests:
-#   scripts/build.sh run | test | sim | build
+#   scripts/build.sh run | sim  installs and builds only what the programs need,
+#                              then starts the window (sim: with the simulated card)
+#   scripts/build.sh test | build  installs and builds everything (tests, benchmarks);
+#                              test then runs every test
 #   scripts/build.sh asan      sanitizer build in build-asan, then every test there
 #   scripts/build.sh fuzz      fuzz targets built with clang in build-fuzz, run
 #                              FUZZ_SECONDS (default 30) each
 #   scripts/build.sh install   build, then cmake --install (PREFIX, default /usr/local),
 #                              the group ql4s and the port service's privilege
-#   scripts/build.sh package   the Debian package in build-deb (PACKAGE_DIR), built with
-#                              dpkg-buildpackage from a copy of the tree; then
-#                              sudo apt install ./build-deb/ql4s-setup_*.deb
+#   scripts/build.sh package   the Debian packages ql4s-config and ql4s-setup in build-deb
+#                              (PACKAGE_DIR), built with dpkg-buildpackage from a copy of
+#                              the tree; then sudo apt install ./build-deb/ql4s-*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+mode=${1:-build}
+
+# What building and running the programs needs: the compiler and CMake, Qt
+# and libjpeg (with the OpenGL headers Qt's CMake files ask for), rsvg-convert
+# for the icon sizes the build renders, Qt's X11 plugin, and the fonts of the
+# window's design. `run` and `sim` install only these.
+PROGRAM_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+                  libjpeg-dev librsvg2-bin qt6-qpa-plugins fonts-wine)
+# The rest is for the tests, the package and the other tools:
 # x11-utils (xwininfo, xprop), xdotool, openbox, imagemagick and xclip drive
 # and watch the end-to-end tests; desktop-file-utils and appstream check the
-# desktop entry and the metainfo; librsvg2-bin renders the icon sizes;
-# debhelper builds the Debian package and lintian checks it; adduser and
-# qt6-qpa-plugins are what the package depends on besides its libraries;
+# desktop entry and the metainfo; bash-completion tries the installed
+# completion; debhelper builds the Debian packages and lintian checks them;
+# adduser is what the packages depend on besides their libraries; libcap2-bin
+# gives the port service its capability; debootstrap makes the fresh Debian
+# the package test installs ql4s-config into; clang and its run-time make the
+# fuzz build, Google Benchmark and Test the benchmarks;
 # weston with xwayland and Qt's Wayland plugin make the Wayland session of
 # the end-to-end tests (without the plugin Qt could not choose Wayland);
 # dbus-daemon, at-spi2-core and python3-pyatspi read the program as a screen
 # reader does; qemu-system-x86 and busybox-static boot the guest of the
 # real-kernel tests (tests/vm/), which download their kernel package themselves.
-PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-          libjpeg-dev fonts-wine xvfb xauth xdotool openbox imagemagick x11-utils xclip
-          desktop-file-utils appstream librsvg2-bin debhelper lintian adduser qt6-qpa-plugins
-          libcap2-bin clang libclang-rt-14-dev libbenchmark-dev libgtest-dev
-          weston xwayland qt6-wayland dbus-daemon at-spi2-core python3-pyatspi
-          qemu-system-x86 busybox-static
-          setserial) # the vm tests' guest applies the serial set-up with the host's setserial
+TEST_PACKAGES=(fonts-wine xvfb xauth xdotool openbox imagemagick x11-utils xclip
+               desktop-file-utils appstream bash-completion debhelper lintian adduser
+               libcap2-bin debootstrap clang libclang-rt-14-dev libbenchmark-dev libgtest-dev
+               weston xwayland qt6-wayland dbus-daemon at-spi2-core python3-pyatspi
+               qemu-system-x86 busybox-static)
+# scripts/build.sh install gives the service its capability with setcap.
+case $mode in
+run | sim) PACKAGES=("${PROGRAM_PACKAGES[@]}") ;;
+install) PACKAGES=("${PROGRAM_PACKAGES[@]}" libcap2-bin) ;;
+*) PACKAGES=("${PROGRAM_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -42,17 +61,25 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-mode=${1:-build}
 BUILD=${BUILD_DIR:-build}
-CONFIG=()
+# The tests and benchmarks are configured back in after a `run` left them out
+# of the same build folder.
+CONFIG=(-DBUILD_TESTING=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=OFF)
+TARGETS=()
 case $mode in
+run | sim)
+    # The programs and the libraries they load, nothing else: no tests, no
+    # benchmarks, no icons or manual pages.
+    CONFIG=(-DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+    TARGETS=(--target ql4s-setup ql4s-config DODED32_sim) ;;
 asan)
     BUILD=${BUILD_DIR:-build-asan}
-    CONFIG=(-DQL4S_SANITIZE=ON) ;;
+    CONFIG+=(-DQL4S_SANITIZE=ON) ;;
 install)
     # The prefix is configured, not only given to cmake --install: the
     # installed program's RUNPATH names its library folder.
-    CONFIG=(-DCMAKE_INSTALL_PREFIX="${PREFIX:-/usr/local}") ;;
+    CONFIG=(-DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+            -DCMAKE_INSTALL_PREFIX="${PREFIX:-/usr/local}") ;;
 fuzz)
     exec fuzz/run.sh "${BUILD_DIR:-build-fuzz}" ;;
 package)
@@ -60,7 +87,7 @@ package)
 esac
 
 cmake -S . -B "$BUILD" -G Ninja "${CONFIG[@]}"
-cmake --build "$BUILD" -j2
+cmake --build "$BUILD" -j2 "${TARGETS[@]}"
 
 case $mode in
 run)

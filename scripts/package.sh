@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a copy of the source tree (debian/ holds the
+# Builds the Debian packages from a copy of the source tree (debian/ holds the
 # packaging; dpkg-buildpackage writes next to the tree it builds, so the copy
 # keeps the work tree clean):
 #   scripts/package.sh [OUT_DIR]      (default build-deb)
-# Leaves ql4s-setup_VERSION_ARCH.deb, its -dbgsym .ddeb, .buildinfo and
-# .changes in OUT_DIR and prints the .deb's path last. Needs no root.
+# Leaves ql4s-config_VERSION_ARCH.deb and ql4s-setup_VERSION_ARCH.deb, their
+# -dbgsym .ddeb, the .buildinfo and .changes in OUT_DIR and prints the two
+# .deb paths last, one a line. Needs no root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT=$(mkdir -p "${1:-build-deb}" && cd "${1:-build-deb}" && pwd)
 SRC="$OUT/ql4s-setup"
 
 rm -rf "$SRC"
-rm -f "$OUT"/ql4s-setup*_*.deb "$OUT"/ql4s-setup*_*.ddeb "$OUT"/ql4s-setup_*.buildinfo \
+rm -f "$OUT"/ql4s-*_*.deb "$OUT"/ql4s-*_*.ddeb "$OUT"/ql4s-setup_*.buildinfo \
     "$OUT"/ql4s-setup_*.changes
 mkdir -p "$SRC"
 # Everything but version control, build trees and the output folder itself.
@@ -26,5 +27,4 @@ tar --exclude=./.git --exclude='./build*' --exclude=./out --exclude="./${OUT#"$P
 }
 rm -rf "$SRC"
 
-deb=$(ls "$OUT"/ql4s-setup_*.deb)
-echo "$deb"
+ls "$OUT"/ql4s-config_*.deb "$OUT"/ql4s-setup_*.deb

@@ -6,8 +6,70 @@
 #define QL4S_VERSION "unknown"
 #endif
 
+namespace {
+
+// The options Qt 6 takes on Linux (QGuiApplication, QApplication and the
+// xcb platform), with one dash or two, and whether a value follows. Anything
+// else is refused before Qt starts, so that a wrong argument gets the same
+// answer with a display and without one.
+struct TQtOption
+{
+    const char* name;
+    bool takesValue;
+};
+const TQtOption kQtOptions[] = {
+    {"-platform", true},
+    {"-platformpluginpath", true},
+    {"-platformtheme", true},
+    {"-plugin", true},
+    {"-qwindowgeometry", true},
+    {"-qwindowicon", true},
+    {"-qwindowtitle", true},
+    {"-session", true},
+    {"-display", true},
+    {"-geometry", true},
+    {"-title", true},
+    {"-icon", true},
+    {"-name", true},
+    {"-style", true},
+    {"-stylesheet", true},
+    {"-reverse", false},
+    {"-widgetcount", false},
+    {"-sync", false},
+    {"-nograb", false},
+    {"-dograb", false},
+    {"-testability", false},
+};
+// Options Qt also takes as -name=value.
+const char* const kQtJoinedOptions[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
+
+// The number of arguments a Qt option at argv[i] takes up (with its value),
+// or 0 when it is none of Qt's.
+int QtOptionLength(int i, int argc, char** argv)
+{
+    const char* arg = argv[i];
+    if (std::strncmp(arg, "--", 2) == 0)
+        ++arg; // Qt takes its options with one dash or two
+    for (const TQtOption& o : kQtOptions) {
+        if (std::strcmp(arg, o.name) == 0) {
+            if (!o.takesValue)
+                return 1;
+            return i + 1 < argc ? 2 : 0;
+        }
+    }
+    for (const char* prefix : kQtJoinedOptions) {
+        if (std::strncmp(arg, prefix, std::strlen(prefix)) == 0)
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 TCommandLine TCommandLine::Parse(int argc, char** argv)
 {
+    // --help and --version are answered wherever they stand, even after a
+    // wrong argument, so that a command line being written can always ask.
     TCommandLine result;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -15,12 +77,21 @@ TCommandLine TCommandLine::Parse(int argc, char** argv)
             break;
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             result.action = caHelp;
-            break;
+            return result;
         }
         if (std::strcmp(arg, "--version") == 0) {
             result.action = caVersion;
+            return result;
+        }
+    }
+    for (int i = 1; i < argc;) {
+        const int length = QtOptionLength(i, argc, argv);
+        if (length == 0) {
+            result.action = caUnknown;
+            result.unknown = argv[i];
             break;
         }
+        i += length;
     }
     return result;
 }

@@ -9,13 +9,17 @@
 
 int main(int argc, char** argv)
 {
-    switch (TCommandLine::Parse(argc, argv).action) {
+    const TCommandLine commandLine = TCommandLine::Parse(argc, argv);
+    switch (commandLine.action) {
     case TCommandLine::caHelp:
         std::fputs(TCommandLine::HelpText().c_str(), stdout);
         return 0;
     case TCommandLine::caVersion:
         std::fputs(TCommandLine::VersionText().c_str(), stdout);
         return 0;
+    case TCommandLine::caUnknown:
+        std::fputs(TCommandLine::UnknownArgumentText(commandLine.unknown.c_str()).c_str(), stderr);
+        return 2;
     case TCommandLine::caRun:
         break;
     }
@@ -23,7 +27,8 @@ int main(int argc, char** argv)
     TDisplayGuard guard("ql4s-setup");
     TApplication app(argc, argv);
     guard.Release();
-    // Qt has taken its own options out of the command line.
+    // Qt has taken its own options out of the command line; what is left is
+    // an option Qt did not take after all (a platform plugin's own, say).
     if (argc > 1) {
         std::fputs(TCommandLine::UnknownArgumentText(argv[1]).c_str(), stderr);
         return 2;

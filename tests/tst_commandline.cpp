@@ -20,6 +20,8 @@ private slots:
     void printsAndEndsWithoutADisplay();
     void noDisplayIsOneLineAndStatus1_data();
     void noDisplayIsOneLineAndStatus1();
+    void unknownArgumentIsStatus2_data();
+    void unknownArgumentIsStatus2();
 };
 
 namespace {
@@ -72,29 +74,49 @@ struct Run
 } // namespace
 
 // --help and --version are found wherever they stand among Qt's options;
-// after "--" nothing is an option.
+// after "--" nothing is an option. Qt's options, with their values, are
+// left to Qt; anything else is refused before Qt starts, so that the answer
+// does not depend on a display being there.
 void TestCommandLine::parse_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("action");
-    QTest::newRow("none") << QStringList() << int(TCommandLine::caRun);
-    QTest::newRow("--help") << QStringList{"--help"} << int(TCommandLine::caHelp);
-    QTest::newRow("-h") << QStringList{"-h"} << int(TCommandLine::caHelp);
-    QTest::newRow("--version") << QStringList{"--version"} << int(TCommandLine::caVersion);
-    QTest::newRow("after a Qt option")
-        << QStringList{"-platform", "xcb", "--version"} << int(TCommandLine::caVersion);
+    QTest::addColumn<QString>("unknown");
+    QTest::newRow("none") << QStringList() << int(TCommandLine::caRun) << QString();
+    QTest::newRow("--help") << QStringList{"--help"} << int(TCommandLine::caHelp) << QString();
+    QTest::newRow("-h") << QStringList{"-h"} << int(TCommandLine::caHelp) << QString();
+    QTest::newRow("--version") << QStringList{"--version"} << int(TCommandLine::caVersion)
+                               << QString();
+    QTest::newRow("after a Qt option") << QStringList{"-platform", "xcb", "--version"}
+                                       << int(TCommandLine::caVersion) << QString();
     QTest::newRow("the first one counts")
-        << QStringList{"--version", "--help"} << int(TCommandLine::caVersion);
-    QTest::newRow("after --") << QStringList{"--", "--help"} << int(TCommandLine::caRun);
-    QTest::newRow("Qt options only") << QStringList{"-platform", "xcb"} << int(TCommandLine::caRun);
+        << QStringList{"--version", "--help"} << int(TCommandLine::caVersion) << QString();
+    QTest::newRow("after --") << QStringList{"--", "--help"} << int(TCommandLine::caUnknown)
+                              << QString("--");
+    QTest::newRow("Qt options only")
+        << QStringList{"-platform", "xcb", "--display", ":1", "-reverse", "-style=Fusion"}
+        << int(TCommandLine::caRun) << QString();
+    QTest::newRow("unknown option")
+        << QStringList{"--bogus"} << int(TCommandLine::caUnknown) << QString("--bogus");
+    QTest::newRow("a word") << QStringList{"-platform", "xcb", "file.txt"}
+                            << int(TCommandLine::caUnknown) << QString("file.txt");
+    QTest::newRow("Qt option without its value")
+        << QStringList{"-display"} << int(TCommandLine::caUnknown) << QString("-display");
+    QTest::newRow("the value of a Qt option")
+        << QStringList{"-platform", "--bogus"} << int(TCommandLine::caRun) << QString();
+    QTest::newRow("help after a wrong argument")
+        << QStringList{"--bogus", "--help"} << int(TCommandLine::caHelp) << QString();
 }
 
 void TestCommandLine::parse()
 {
     QFETCH(QStringList, args);
     QFETCH(int, action);
+    QFETCH(QString, unknown);
     Args a(args);
-    QCOMPARE(int(TCommandLine::Parse(a.argc(), a.argv.data()).action), action);
+    const TCommandLine cl = TCommandLine::Parse(a.argc(), a.argv.data());
+    QCOMPARE(int(cl.action), action);
+    QCOMPARE(QString::fromStdString(cl.unknown), unknown);
 }
 
 // In a Wayland session the windows could neither be placed nor find the
@@ -205,6 +227,29 @@ void TestCommandLine::noDisplayIsOneLineAndStatus1()
     QVERIFY2(run.err.startsWith(startsWith), run.err.constData());
     QCOMPARE(run.err.count('\n'), 1);
     QVERIFY(run.err.endsWith('\n'));
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY(!run.portTouched());
+}
+
+// A wrong argument is a wrong command line, status 2, whether a window
+// could be opened or not (without a display it used to end with the "no
+// display" status 1), and no port is touched.
+void TestCommandLine::unknownArgumentIsStatus2_data()
+{
+    QTest::addColumn<QStringList>("env");
+    QTest::newRow("without a display") << QStringList();
+    QTest::newRow("with a display") << QStringList{"QT_QPA_PLATFORM=offscreen"};
+}
+
+void TestCommandLine::unknownArgumentIsStatus2()
+{
+    QFETCH(QStringList, env);
+    Run run;
+    QVERIFY(run.start({"--bogus"}, env));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 2);
+    QCOMPARE(run.err,
+             QByteArray("ql4s-setup: unknown argument '--bogus'; see ql4s-setup --help\n"));
     QCOMPARE(run.out, QByteArray());
     QVERIFY(!run.portTouched());
 }

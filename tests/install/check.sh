@@ -43,6 +43,8 @@ $DATADIR/applications/ql4s-setup.desktop
 $DATADIR/metainfo/org.ql4s.setup.metainfo.xml
 $DATADIR/man/man1/ql4s-config.1
 $DATADIR/man/man1/ql4s-setup.1
+$DATADIR/bash-completion/completions/ql4s-config
+$DATADIR/doc/ql4s-setup/README.md
 $DATADIR/icons/hicolor/scalable/apps/ql4s-setup.svg
 $(for s in $ICON_SIZES; do echo "$DATADIR/icons/hicolor/${s}x$s/apps/ql4s-setup.png"; done)
 EOF
@@ -127,5 +129,27 @@ for s in $ICON_SIZES; do
 done
 appstreamcli validate --no-net --pedantic "$ROOT/$DATADIR/metainfo/org.ql4s.setup.metainfo.xml" ||
     fail "appstreamcli rejects the metainfo"
+
+# bash-completion loads the installed completion by the command's name from
+# the folder it searches under the prefix (XDG_DATA_DIRS) and completes the
+# commands and a command's options.
+BASH_COMPLETION=/usr/share/bash-completion/bash_completion
+if [ -r "$BASH_COMPLETION" ]; then
+    complete_words()
+    {
+        XDG_DATA_DIRS="$ROOT/$DATADIR" bash --norc -c '
+            . "$0"
+            __load_completion ql4s-config || exit 1
+            COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+            $(complete -p ql4s-config | sed "s/.*-F \([^ ]*\) .*/\1/") ql4s-config "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
+            echo "${COMPREPLY[*]}"' "$BASH_COMPLETION" "$@"
+    }
+    [ "$(complete_words ql4s-config wr)" = write ] ||
+        fail "the completion of 'ql4s-config wr' is '$(complete_words ql4s-config wr)'"
+    [ "$(complete_words ql4s-config write --base 300 --y)" = "--yes" ] ||
+        fail "the completion of write's options is '$(complete_words ql4s-config write --base 300 --y)'"
+else
+    echo "NOTE: bash-completion is not installed; the completion was not tried"
+fi
 
 echo "install layout under $PREFIX: OK"
