@@ -67,8 +67,9 @@ const QList<CommandHelp>& Commands()
 )",
          {"--yes", "--force", "--json"}},
         {"serial-conf",
-         "serial-conf --ports A,B,C,D --irq N [--clock X1|X8]\n"
-         "              [--format serial.conf|setserial | --apply] [--json]",
+         // One line: the completion reads a command's options from it.
+         "serial-conf --ports A,B,C,D --irq N [--clock X1|X8] [--format serial.conf|setserial | "
+         "--apply] [--json]",
          R"(      The lines for /etc/serial.conf and the equivalent setserial commands
       that tell Linux's serial driver where the ports are; --format prints
       one kind only, --apply (as root) applies them and keeps them in

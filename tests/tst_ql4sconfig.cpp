@@ -885,6 +885,8 @@ void TestQl4sConfig::completion_data()
                                              "help",    "--help", "--version"};
     QTest::newRow("a command by its start") << QStringList{"se"} << QStringList{"serial-conf"};
     QTest::newRow("check's options") << QStringList{"check", "--l"} << QStringList{"--loopback"};
+    QTest::newRow("serial-conf's --format")
+        << QStringList{"serial-conf", "--format", ""} << QStringList{"serial.conf", "setserial"};
     QTest::newRow("write's options")
         << QStringList{"write", "--"}
         << QStringList{"--base", "--ports", "--irq", "--yes", "--force", "--json", "--help"};

@@ -137,7 +137,7 @@ BASH_COMPLETION=/usr/share/bash-completion/bash_completion
 if [ -r "$BASH_COMPLETION" ]; then
     complete_words()
     {
-        XDG_DATA_DIRS="$ROOT/$DATADIR" bash --norc -c '
+        PATH="$(dirname "$CONFIG"):$PATH" XDG_DATA_DIRS="$ROOT/$DATADIR" bash --norc -c '
             . "$0"
             __load_completion ql4s-config || exit 1
             COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
