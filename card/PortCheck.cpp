@@ -277,12 +277,12 @@ void CheckPort(const Context& c, int expected, PortResult& r)
         else if (error == ENODEV || error == EIO || error == ENXIO)
             r.problem = noUart;
         else if (error == EBUSY && !SerialSetup::OtherIrqUsers(request.irqOwners).isEmpty())
-            r.problem = QStringLiteral("%1 cannot take %2, which %3 holds (\"genirq: Flags "
-                                       "mismatch\" in the kernel log): give the card another IRQ "
-                                       "(write the resources again and apply the set-up)")
-                            .arg(r.device, c.irqText,
-                                 SerialSetup::OtherIrqUsers(request.irqOwners)
-                                     .join(QStringLiteral(", ")));
+            r.problem =
+                QStringLiteral("%1 cannot take %2, which %3 holds (\"genirq: Flags "
+                               "mismatch\" in the kernel log): give the card another IRQ "
+                               "(write the resources again and apply the set-up)")
+                    .arg(r.device, c.irqText,
+                         SerialSetup::OtherIrqUsers(request.irqOwners).join(QStringLiteral(", ")));
         else if (error == EBUSY)
             r.note = inUse.arg(r.device, QStringLiteral("another program, which holds it "
                                                         "exclusively"));
@@ -399,13 +399,8 @@ QString ResultLine(const PortResult& r)
 
 QString ApplyCommand(const PortResources& resources, SerialSetup::Clock clock)
 {
-    QStringList ports;
-    for (std::uint16_t port : resources.ports)
-        ports << UIntToHex(port, 3);
-    return QStringLiteral("sudo ql4s-config serial-conf --ports %1 --irq %2%3 --apply")
-        .arg(ports.join(QLatin1Char(',')))
-        .arg(resources.irq)
-        .arg(clock == SerialSetup::Clock::X8 ? QStringLiteral(" --clock X8") : QString());
+    return QStringLiteral("sudo ql4s-config serial-conf %1 --apply")
+        .arg(SerialSetup::CommandOptions(resources, clock));
 }
 
 } // namespace PortCheck

@@ -67,6 +67,17 @@ int NrUartsNeeded(const PortResources& resources)
     return needed > kKernelDevices ? needed : 0;
 }
 
+QString CommandOptions(const PortResources& resources, Clock clock)
+{
+    QStringList ports;
+    for (std::uint16_t port : resources.ports)
+        ports << UIntToHex(port, 3);
+    return QStringLiteral("--ports %1 --irq %2%3")
+        .arg(ports.join(QLatin1Char(',')))
+        .arg(resources.irq)
+        .arg(clock == Clock::X8 ? QStringLiteral(" --clock X8") : QString());
+}
+
 QString Arguments(const PortResources& resources, int port, Clock clock)
 {
     return QStringLiteral("port 0x%1 irq %2 uart 16550A baud_base %3 autoconfig")

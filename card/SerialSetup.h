@@ -44,6 +44,10 @@ int NrUartsNeeded(const PortResources& resources);
 // keeps them off and overruns at its second byte).
 QString Arguments(const PortResources& resources, int port, Clock clock);
 
+// The card's resources as ql4s-config's options take them:
+// "--ports 3F8,2F8,3E8,2E8 --irq 4", with " --clock X8" for that clock.
+QString CommandOptions(const PortResources& resources, Clock clock = Clock::X1);
+
 // The four lines of /etc/serial.conf ("/dev/ttyS4 port 0x300 ...").
 QStringList ConfLines(const PortResources& resources, Clock clock);
 

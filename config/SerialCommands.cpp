@@ -171,13 +171,8 @@ bool NrUartsShort(const Applied& a)
 
 QString CheckCommand(const PortResources& resources, Clock clock)
 {
-    QStringList ports;
-    for (std::uint16_t port : resources.ports)
-        ports << UIntToHex(port, 3);
-    return QStringLiteral("ql4s-config check --ports %1 --irq %2%3 --loopback")
-        .arg(ports.join(QLatin1Char(',')))
-        .arg(resources.irq)
-        .arg(clock == Clock::X8 ? QStringLiteral(" --clock X8") : QString());
+    return QStringLiteral("ql4s-config check %1 --loopback")
+        .arg(SerialSetup::CommandOptions(resources, clock));
 }
 
 void PrintApplied(const Applied& a, const PortResources& resources, Clock clock)

@@ -2,19 +2,8 @@
 
 #include "HexText.h"
 #include "PortAccess.h"
+#include "SerialSetup.h"
 #include "Terminal.h"
-
-namespace {
-
-QString PortsArgument(const PortResources& resources)
-{
-    QStringList texts;
-    for (std::uint16_t port : resources.ports)
-        texts << UIntToHex(port, 3);
-    return texts.join(QLatin1Char(','));
-}
-
-} // namespace
 
 TerminalWriteFront::TerminalWriteFront(bool yes, bool force, bool json)
     : m_yes(yes), m_force(force), m_json(json)
@@ -123,9 +112,8 @@ void TerminalWriteFront::Written()
         return;
     Terminal::Print(m_message);
     Terminal::Print(QStringLiteral("Linux's serial driver still has to be told where the ports "
-                                   "are: ql4s-config serial-conf --ports %1 --irq %2")
-                        .arg(PortsArgument(m_resources))
-                        .arg(m_resources.irq));
+                                   "are: ql4s-config serial-conf %1 (as root, add --apply)")
+                        .arg(SerialSetup::CommandOptions(m_resources)));
 }
 
 void TerminalWriteFront::NotWritten(int status, const QString& reason)
