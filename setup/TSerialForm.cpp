@@ -1,9 +1,13 @@
 #include "TSerialForm.h"
 
+#include "ErrorDisplay.h"
+#include "WindowPlacement.h"
+
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,12 +24,15 @@ TSerialForm::TSerialForm(QWidget* owner) : QWidget(owner, Qt::Window)
     SerialText->setLineWrapMode(QPlainTextEdit::NoWrap);
     SerialText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     SerialText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    SerialText->setAccessibleName(QStringLiteral("Lines for the serial driver"));
 
     CopyButton = new QPushButton(QStringLiteral("&Copy"), this);
     CopyButton->setObjectName(QStringLiteral("CopyButton"));
+    CopyButton->setAutoDefault(true); // Enter presses the focused button
     connect(CopyButton, &QPushButton::clicked, this, [this] { CopyButtonClick(CopyButton); });
     CloseButton = new QPushButton(QStringLiteral("Close"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setAutoDefault(true);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* buttons = new QHBoxLayout;
@@ -53,4 +60,24 @@ void TSerialForm::CopyButtonClick(QObject*)
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(Text());
+}
+
+void TSerialForm::setVisible(bool visible)
+{
+    // Over the setup window each time it is shown, below its menu bar.
+    if (visible && !isVisible())
+        Guarded([&] {
+            PlaceOverMainWindow(this, parentWidget() ? parentWidget()->window() : nullptr);
+        });
+    QWidget::setVisible(visible);
+}
+
+void TSerialForm::keyPressEvent(QKeyEvent* e)
+{
+    // Escape closes the window as its close box does.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

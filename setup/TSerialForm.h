@@ -23,4 +23,10 @@ public:
 
     // Puts the whole text on the clipboard.
     void CopyButtonClick(QObject* Sender);
+
+    // Shown over the setup window each time, below its menu bar.
+    void setVisible(bool visible) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };
