@@ -80,8 +80,14 @@ TBoardImage::TBoardImage(QWidget* owner) : QWidget(owner)
         const QPoint before = pos();
         Guarded([&] { centreOnParent(); });
         m_steadyTicks = pos() == before ? m_steadyTicks + 1 : 0;
-        if (m_steadyTicks >= kSteadyTicks || ++m_settleTicks >= kSettleTicks)
+        if (m_steadyTicks >= kSteadyTicks || ++m_settleTicks >= kSettleTicks) {
             m_settle.stop();
+            // Through XWayland a window repainted while its window manager
+            // was still resizing it can keep showing what it drew before;
+            // the settled window is drawn once more as a whole.
+            if (QWidget* top = window())
+                top->update();
+        }
     });
     watchParent();
 }

@@ -50,6 +50,10 @@ wait_gone "$HELP"
 wait_window "Control Base Address" 10
 keys_in "$WID" Escape
 wait_gone "Control Base Address"
+# The ring is pointed at where the picture is drawn once the window has
+# settled: the picture must be there on the screen, not only in Qt's idea.
+wait_until "DISPLAY=$SCREEN_DISPLAY picture_at $BX $BY" 50 ||
+    fail "the picture is not drawn at ($BX, $BY), where the maximised window centres it"
 
 # weston follows the pointer once it has entered its window.
 point_at 1300 1040
