@@ -4,6 +4,8 @@
 #include "THighlightAccessible.h"
 #include "TJumperAccessible.h"
 #include "TTwoJumper.h"
+#include "TUpDown.h"
+#include "TUpDownAccessible.h"
 
 #include <QAccessible>
 
@@ -17,6 +19,8 @@ QAccessibleInterface* componentInterface(const QString& className, QObject* obje
         return new THighlightAccessible(h);
     if (auto* j = dynamic_cast<TTwoJumper*>(object))
         return new TJumperAccessible(j);
+    if (auto* u = dynamic_cast<TUpDown*>(object))
+        return new TUpDownAccessible(u);
     // The pop-ups and the supporter's windows are plain widgets made windows:
     // each is a window of its own, named with its caption, not a filler.
     auto* w = qobject_cast<QWidget*>(object);

@@ -6,8 +6,28 @@
 #include <QMainWindow>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace {
+
+// The frame around a window as the platform knows it now. Qt's own copy in
+// the widget is refreshed only on some events, while a window manager may
+// change the frame at any time (weston's drops its shadow on maximising).
+QMargins liveFrame(const QWidget* window)
+{
+    if (const QWindow* handle = window->windowHandle())
+        return handle->frameMargins();
+    return QMargins(window->geometry().left() - window->frameGeometry().left(),
+                    window->geometry().top() - window->frameGeometry().top(),
+                    window->frameGeometry().right() - window->geometry().right(),
+                    window->frameGeometry().bottom() - window->geometry().bottom());
+}
+
+QSize outerSize(const QWidget* window)
+{
+    const QMargins frame = liveFrame(window);
+    return window->size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+}
 
 // The outer size of the control's parent. A form's client area stands for the
 // form itself, whose outer size includes its frame, caption and menu bar.
@@ -17,12 +37,19 @@ QSize parentOuterSize(const QWidget* w)
     if (!parent)
         return w->size();
     if (auto* form = qobject_cast<QMainWindow*>(parent->parentWidget());
-        form && form->centralWidget() == parent)
-        return form->frameGeometry().size();
+        form && form->centralWidget() == parent && form->isWindow())
+        return outerSize(form);
     if (parent->isWindow())
-        return parent->frameGeometry().size();
+        return outerSize(parent);
     return parent->size();
 }
+
+// How often and how long the image looks at its window after the window
+// changed: a window manager may resize the window or change its frame some
+// event-loop rounds later, in one step or several, without telling Qt more.
+constexpr int kSettleInterval = 20; // ms
+constexpr int kSettleTicks = 50;
+constexpr int kSteadyTicks = 10;
 
 // Restores a flag when the scope is left, also by an exception.
 class FlagRestorer
@@ -48,6 +75,20 @@ TBoardImage::TBoardImage(QWidget* owner) : QWidget(owner)
     // colour, the button face.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    m_settle.setInterval(kSettleInterval);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        const QPoint before = pos();
+        Guarded([&] { centreOnParent(); });
+        m_steadyTicks = pos() == before ? m_steadyTicks + 1 : 0;
+        if (m_steadyTicks >= kSteadyTicks || ++m_settleTicks >= kSettleTicks) {
+            m_settle.stop();
+            // Through XWayland a window repainted while its window manager
+            // was still resizing it can keep showing what it drew before;
+            // the settled window is drawn once more as a whole.
+            if (QWidget* top = window())
+                top->update();
+        }
+    });
     watchParent();
 }
 
@@ -146,25 +187,47 @@ void TBoardImage::pictureChanged()
 
 // The image centres itself when it paints, but an image that a shrinking
 // parent leaves wholly outside its area (a window restored from maximised on
-// a wide screen) is never painted there and would never come back; so it
-// also centres itself whenever its parent changes size.
+// a wide screen) is never painted there and would never come back. And a
+// window whose frame changes (maximised, restored, framed late) is neither
+// resized nor repainted inside. So the image also centres itself whenever its
+// parent or its window changes size, place or state, and for a short while
+// after, until its place has stayed the same.
 void TBoardImage::watchParent()
 {
-    if (m_watchedParent == parentWidget())
+    QWidget* top = parentWidget() ? parentWidget()->window() : nullptr;
+    if (m_watchedParent == parentWidget() && m_watchedWindow == top)
         return;
     if (m_watchedParent)
         m_watchedParent->removeEventFilter(this);
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
     m_watchedParent = parentWidget();
+    m_watchedWindow = top;
     if (m_watchedParent)
         m_watchedParent->installEventFilter(this);
+    if (m_watchedWindow && m_watchedWindow != m_watchedParent)
+        m_watchedWindow->installEventFilter(this);
 }
 
 bool TBoardImage::eventFilter(QObject* watched, QEvent* e)
 {
     // Before the first paint the image still stands where it was laid out,
     // which that paint records as its origin.
-    if (watched == m_watchedParent && e->type() == QEvent::Resize && m_originRecorded)
-        Guarded([&] { centreOnParent(); });
+    if (m_originRecorded && (watched == m_watchedParent || watched == m_watchedWindow)) {
+        switch (e->type()) {
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::WindowStateChange:
+            Guarded([&] { centreOnParent(); });
+            m_settleTicks = 0;
+            m_steadyTicks = 0;
+            m_settle.start();
+            break;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, e);
 }
 

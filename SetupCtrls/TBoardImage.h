@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 class QMenuBar;
@@ -102,6 +103,11 @@ private:
     bool m_originRecorded = false;
     TBoardHighlight* m_first = nullptr;
     QPointer<QWidget> m_watchedParent;
+    QPointer<QWidget> m_watchedWindow;
+    // Follows the window for a while after it changed.
+    QTimer m_settle;
+    int m_settleTicks = 0;
+    int m_steadyTicks = 0;
     int m_originLeft = 0;
     int m_originTop = 0;
 

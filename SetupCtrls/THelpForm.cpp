@@ -1,7 +1,9 @@
 #include "THelpForm.h"
 
+#include "ErrorDisplay.h"
 #include "TBoardImage.h"
 #include "TSetupSupporter.h"
+#include "WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -42,16 +44,10 @@ void THelpForm::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
-void THelpForm::showEvent(QShowEvent* e)
+void THelpForm::setVisible(bool visible)
 {
-    // Centred over the main window each time it is shown.
-    if (!e->spontaneous()) {
-        if (QWidget* main = MainWindowOf(parentWidget()); main && main != this) {
-            const QRect over = main->frameGeometry();
-            QRect r = frameGeometry();
-            r.moveCenter(over.center());
-            move(r.topLeft());
-        }
-    }
-    QWidget::showEvent(e);
+    // Over the main window each time it is shown, below its menu bar.
+    if (visible && !isVisible())
+        Guarded([&] { PlaceOverMainWindow(this, MainWindowOf(parentWidget())); });
+    QWidget::setVisible(visible);
 }

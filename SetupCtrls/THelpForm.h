@@ -21,7 +21,9 @@ public:
     // its First highlight.
     void StartButtonClick(QObject* Sender);
 
+    // Shown over the main window each time, below its menu bar.
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 };

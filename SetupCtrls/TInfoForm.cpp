@@ -1,5 +1,9 @@
 #include "TInfoForm.h"
 
+#include "ErrorDisplay.h"
+#include "TSetupSupporter.h"
+#include "WindowPlacement.h"
+
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -12,4 +16,12 @@ void TInfoForm::keyPressEvent(QKeyEvent* e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void TInfoForm::setVisible(bool visible)
+{
+    // Over the main window each time it is shown, below its menu bar.
+    if (visible && !isVisible())
+        Guarded([&] { PlaceOverMainWindow(this, MainWindowOf(parentWidget())); });
+    QWidget::setVisible(visible);
 }

@@ -13,6 +13,8 @@ public:
 
     QPushButton* CloseButton = nullptr;
 
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 };

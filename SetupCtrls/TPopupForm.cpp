@@ -124,6 +124,7 @@ void TPopupForm::Build(TRadioPanel* panel)
     m_memoHeight = kDefaultMemoHeight;
     int panelLeft = 0;
     int panelTop = 0;
+    m_panel = panel;
     if (panel) {
         m_memoHeight = panel->MemoHeight();
         OnActivate = panel->OnActivate;
@@ -138,6 +139,10 @@ void TPopupForm::Build(TRadioPanel* panel)
         panel->show();
         SetAnchors(panel, panel->FinalAnchors());
         panel->SetInPopup(true);
+        // A panel without controls of its own keeps the focus: a screen
+        // reader names it after the window.
+        if (panel->accessibleName().isEmpty())
+            panel->setAccessibleName(m_highlight->PlainTitle());
     } else {
         m_builtSize = QSize(MinOuterWidth, kNoPanelOuterHeight);
         m_builtSizeIsOuter = true;
@@ -222,6 +227,27 @@ void TPopupForm::FollowBoardImage()
         place();
 }
 
+void TPopupForm::FocusFirstControl()
+{
+    QWidget* current = focusWidget();
+    if (current && current != m_panel && isAncestorOf(current))
+        return;
+    if (m_panel) {
+        for (QWidget* w = m_panel->nextInFocusChain(); w && w != m_panel;
+             w = w->nextInFocusChain()) {
+            if (m_panel->isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(m_panel) &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+    if (m_panel)
+        m_panel->setFocus(Qt::OtherFocusReason);
+    else if (DoneButton)
+        DoneButton->setFocus(Qt::OtherFocusReason);
+}
+
 void TPopupForm::createChildren()
 {
     PopupStatus = new QStatusBar(this);
@@ -231,16 +257,19 @@ void TPopupForm::createChildren()
 
     PreviousButton = new QPushButton(QStringLiteral("Previous"), this);
     PreviousButton->setObjectName(QStringLiteral("PreviousButton"));
+    PreviousButton->setAutoDefault(true); // Enter presses the focused button
     connect(PreviousButton, &QPushButton::clicked, this,
             [this] { Guarded([&] { m_highlight->SelectPrevious(); }); });
 
     NextButton = new QPushButton(QStringLiteral("Next"), this);
     NextButton->setObjectName(QStringLiteral("NextButton"));
+    NextButton->setAutoDefault(true); // Enter presses the focused button
     connect(NextButton, &QPushButton::clicked, this,
             [this] { Guarded([&] { m_highlight->SelectNext(); }); });
 
     DoneButton = new QPushButton(QStringLiteral("Done"), this);
     DoneButton->setObjectName(QStringLiteral("DoneButton"));
+    DoneButton->setAutoDefault(true); // Enter presses the focused button
     connect(DoneButton, &QPushButton::clicked, this,
             [this] { Guarded([&] { m_highlight->DoneClick(); }); });
 
@@ -309,6 +338,8 @@ bool TPopupForm::event(QEvent* e)
         });
         break;
     case QEvent::Show:
+        if (QWidget* active = QApplication::activeWindow(); active != this)
+            m_activeBefore = active;
         Guarded([&] { frameMayHaveChanged(); });
         m_frameWatchTicks = 0;
         m_frameSteadyTicks = 0;
@@ -332,8 +363,23 @@ bool TPopupForm::event(QEvent* e)
 
 void TPopupForm::closeEvent(QCloseEvent* e)
 {
+    // A window that opened on hover took the activation from the window the
+    // user was working in (typing into another pop-up, say); closing it gives
+    // the activation back there, not to whatever window the window manager
+    // picks. One the user pinned was chosen, and is left as it is.
+    const bool openedOnHover = !m_highlight->Pinned() || m_closeOnLeave;
     Guarded([&] { m_highlight->PopupClose(); });
     e->accept(); // hidden, not destroyed
+    QWidget* back = m_activeBefore;
+    if (openedOnHover && back && back != this && QApplication::activeWindow() == this) {
+        QMetaObject::invokeMethod(
+            back,
+            [back] {
+                if (back->isVisible() && !back->isMinimized())
+                    back->activateWindow();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TPopupForm::keyPressEvent(QKeyEvent* e)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QTimer>
@@ -48,6 +49,12 @@ public:
     // A hidden window shown again stands where it was, unless the board image
     // has moved on the screen since: then it is placed anew next to it.
     void FollowBoardImage();
+
+    // Gives the focus to the first control a user would work with, unless a
+    // control of the window has it already: the panel's first enabled control
+    // in tab order (the base address edit, say), else the panel itself;
+    // without a panel the Done button.
+    void FocusFirstControl();
 
     // The frame the platform draws around the client area, as far as it is
     // known for this window.
@@ -110,4 +117,8 @@ private:
     // the board image was on the screen when the window was last placed.
     QPoint m_offset;
     QPoint m_placedAtBoard;
+    // The window that was active when this one was shown; it gets the
+    // activation back when a window opened by hovering closes.
+    QPointer<QWidget> m_activeBefore;
+    TRadioPanel* m_panel = nullptr;
 };

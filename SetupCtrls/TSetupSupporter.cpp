@@ -371,6 +371,7 @@ void TSetupSupporter::buildTechForm(QWidget* main)
     auto* close = new QPushButton(QStringLiteral("Close"), f);
     f->CloseButton = close;
     close->setObjectName(QStringLiteral("CloseButton"));
+    close->setAutoDefault(true); // Enter presses it
     close->setGeometry(165, 105, kCloseWidth, 25);
     connect(close, &QPushButton::clicked, this,
             [this, close] { Guarded([&] { CloseButtonClick(close); }); });
@@ -404,6 +405,7 @@ void TSetupSupporter::buildInstalledCards(QWidget* main)
     auto* close = new QPushButton(QStringLiteral("Close"), f);
     f->CloseButton = close;
     close->setObjectName(QStringLiteral("CloseButton"));
+    close->setAutoDefault(true); // Enter presses it
     close->setGeometry((f->width() - kCloseWidth) / 2, 105, kCloseWidth, 25);
     connect(close, &QPushButton::clicked, this,
             [this, close] { Guarded([&] { CloseButtonClick(close); }); });

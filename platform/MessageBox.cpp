@@ -1,6 +1,8 @@
 #include "MessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace MsgBox {
@@ -62,6 +64,26 @@ Result closedResult(Buttons buttons)
     }
 }
 
+// The window that gets the activation back when the box closes: the window
+// that owns the box, or without an owner the one that was active before it.
+// A window manager would otherwise give it to whatever window it likes (the
+// setup window under the pointer), and a keyboard user would have to find
+// the way back.
+QWidget* returnWindow(QWidget* owner)
+{
+    if (owner)
+        return owner->window();
+    return QApplication::activeWindow();
+}
+
+void giveActivationBack(QWidget* window)
+{
+    if (!window || !window->isVisible() || window->isMinimized())
+        return;
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace
 
 Result Show(const Request& r)
@@ -69,6 +91,7 @@ Result Show(const Request& r)
     if (answerer())
         return answerer()(r);
 
+    const QPointer<QWidget> back = returnWindow(r.owner);
     QMessageBox box(qtIcon(r.icon), r.caption, r.text, QMessageBox::NoButton, r.owner);
     box.setWindowModality(r.owner ? Qt::WindowModal : Qt::ApplicationModal);
     if (r.topmost)
@@ -76,7 +99,8 @@ Result Show(const Request& r)
     const QList<Choice> choices = choicesFor(r.buttons);
     for (const Choice& c : choices)
         box.addButton(c.button);
-    const int def = (r.defaultButton >= 0 && r.defaultButton < choices.size()) ? r.defaultButton : 0;
+    const int def =
+        (r.defaultButton >= 0 && r.defaultButton < choices.size()) ? r.defaultButton : 0;
     box.setDefaultButton(choices[def].button);
     // Escape answers Cancel/No where there is one; a single OK takes it too.
     box.setEscapeButton(choices.back().button);
@@ -86,6 +110,7 @@ Result Show(const Request& r)
         box.activateWindow();
     }
     box.exec();
+    giveActivationBack(back);
     QAbstractButton* clicked = box.clickedButton();
     for (const Choice& c : choices)
         if (clicked && clicked == box.button(c.button))
@@ -104,6 +129,9 @@ Result Show(QWidget* owner, const QString& text, const QString& caption, Buttons
     return Show(r);
 }
 
-void SetAnswerer(Answerer a) { answerer() = std::move(a); }
+void SetAnswerer(Answerer a)
+{
+    answerer() = std::move(a);
+}
 
 } // namespace MsgBox

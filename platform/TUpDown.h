@@ -42,6 +42,9 @@ public:
     // Reports the request to OnChangingEx even when it equals the position, so
     // a partner control can bring its text into the position's form.
     void SetPosition(std::int16_t value);
+    // What the upper and the lower arrow do when clicked.
+    void StepUp() { step(TUpDownDirection::updUp); }
+    void StepDown() { step(TUpDownDirection::updDown); }
 
     // The program's own link to a partner control.
     QObject* Tag = nullptr;

@@ -83,6 +83,8 @@ void TMainForm::ConfigButtonClick(QObject*)
     ControlBase = PortAccess::ControlBaseOf(HexToUInt(BaseEdit->text()));
 
     TogglePanelChildren(COMBasePanel);
+    // The button that had the focus is gone: the first port's field takes it.
+    BaseEditA->setFocus(Qt::OtherFocusReason);
 
     TUpDown* const upDowns[] = {BaseUDA, BaseUDB, BaseUDC, BaseUDD};
     for (int n = 1; n <= 4; ++n)

@@ -1,9 +1,13 @@
 #include "TSerialForm.h"
 
+#include "ErrorDisplay.h"
+#include "WindowPlacement.h"
+
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThread>
@@ -23,17 +27,21 @@ TSerialForm::TSerialForm(QWidget* owner) : QWidget(owner, Qt::Window)
     SerialText->setLineWrapMode(QPlainTextEdit::NoWrap);
     SerialText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     SerialText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    SerialText->setAccessibleName(QStringLiteral("Lines for the serial driver"));
 
     CopyButton = new QPushButton(QStringLiteral("&Copy"), this);
     CopyButton->setObjectName(QStringLiteral("CopyButton"));
+    CopyButton->setAutoDefault(true); // Enter presses the focused button
     connect(CopyButton, &QPushButton::clicked, this, [this] { CopyButtonClick(CopyButton); });
     CloseButton = new QPushButton(QStringLiteral("Close"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setAutoDefault(true);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
 
     CheckButton = new QPushButton(QStringLiteral("Check &Ports"), this);
     CheckButton->setObjectName(QStringLiteral("CheckButton"));
     CheckButton->setEnabled(false);
+    CheckButton->setAutoDefault(true);
     connect(CheckButton, &QPushButton::clicked, this, [this] { CheckButtonClick(CheckButton); });
     CheckText = new QPlainTextEdit(this);
     CheckText->setObjectName(QStringLiteral("CheckText"));
@@ -124,4 +132,24 @@ QString TSerialForm::CheckResultText(const QList<PortCheck::PortResult>& results
                   ? QStringLiteral("All four ports work.")
                   : QStringLiteral("Not every port works: what to do stands beside each port."));
     return lines.join(QLatin1Char('\n'));
+}
+
+void TSerialForm::setVisible(bool visible)
+{
+    // Over the setup window each time it is shown, below its menu bar.
+    if (visible && !isVisible())
+        Guarded([&] {
+            PlaceOverMainWindow(this, parentWidget() ? parentWidget()->window() : nullptr);
+        });
+    QWidget::setVisible(visible);
+}
+
+void TSerialForm::keyPressEvent(QKeyEvent* e)
+{
+    // Escape closes the window as its close box does.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

@@ -48,6 +48,12 @@ public:
     // The result as the window shows it.
     static QString CheckResultText(const QList<PortCheck::PortResult>& results);
 
+    // Shown over the setup window each time, below its menu bar.
+    void setVisible(bool visible) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     bool m_checkReady = false;
     QPointer<QThread> m_check;

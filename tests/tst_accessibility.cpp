@@ -3,9 +3,11 @@
 #include "SetupCtrls.h"
 #include "template.h"
 
+#include "TUpDown.h"
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -30,6 +32,8 @@ private slots:
     void togglingAJumperClicksIt();
     void fieldsAreNamed_data();
     void fieldsAreNamed();
+    void upDownIsASpinButtonWithItsArrowsAsActions();
+    void actualAddressDescribesTheAddressField();
 
 private:
     std::unique_ptr<PortRecorder> m_ports;
@@ -172,6 +176,42 @@ void TestAccessibility::fieldsAreNamed()
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.first().first->text(QAccessible::Name), name);
     }
+}
+
+// Unnamed, action-less arrows leave a screen-reader user no way to step a
+// port address; each action must do what a click on its arrow does.
+void TestAccessibility::upDownIsASpinButtonWithItsArrowsAsActions()
+{
+    QAccessibleInterface* ud = QAccessible::queryAccessibleInterface(m_form->BaseUDA);
+    QVERIFY(ud);
+    QCOMPARE(ud->role(), QAccessible::SpinBox);
+    QCOMPARE(ud->text(QAccessible::Name), QStringLiteral("Port A base address, up-down"));
+    QVERIFY(ud->actionInterface());
+    QCOMPARE(ud->actionInterface()->actionNames(),
+             QStringList({QAccessibleActionInterface::increaseAction(),
+                          QAccessibleActionInterface::decreaseAction()}));
+    QVERIFY(ud->valueInterface());
+    const int before = m_form->BaseUDA->Position();
+    QCOMPARE(ud->valueInterface()->currentValue().toInt(), before);
+
+    ud->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    QCOMPARE(int(m_form->BaseUDA->Position()), before + 8);
+    QCOMPARE(m_form->BaseEditA->text(), QStringLiteral("108"));
+    ud->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    QCOMPARE(int(m_form->BaseUDA->Position()), before);
+    QCOMPARE(m_form->BaseEditA->text(), QStringLiteral("100"));
+}
+
+// The "Actual:" note is only seen, not heard, unless the address field
+// carries it as its description, kept up to date as the user types.
+void TestAccessibility::actualAddressDescribesTheAddressField()
+{
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(m_form->BaseEdit);
+    m_form->BaseEdit->setText(QStringLiteral("2A8"));
+    QVERIFY(m_form->BaseLabelFeedback->text().contains(QStringLiteral("2A0")));
+    QCOMPARE(edit->text(QAccessible::Description), m_form->BaseLabelFeedback->text());
+    m_form->BaseEdit->setText(QStringLiteral("300"));
+    QCOMPARE(edit->text(QAccessible::Description), m_form->BaseLabelFeedback->text());
 }
 
 int main(int argc, char** argv)

@@ -100,6 +100,8 @@ private slots:
     void clickPinsAndDoneCloses();
     void escapeClosesAsDoneDoes_data();
     void escapeClosesAsDoneDoes();
+    void enterPressesTheFocusedButton();
+    void hoverPopupGivesTheActivationBack();
     void activationDrivesGlowAndBright();
     void windowLookUp_data();
     void windowLookUp();
@@ -529,6 +531,50 @@ void TestPopup::escapeClosesAsDoneDoes()
     QCOMPARE(h->CurrentLook(), h->DimImage());
     if (edit)
         QCOMPARE(edit->text(), QStringLiteral("300a"));
+}
+
+// Enter on a focused button presses it, as Space does; without it a keyboard
+// user cannot leave a pop-up by Done or step with Next.
+void TestPopup::enterPressesTheFocusedButton()
+{
+    Host host;
+    TBoardHighlight* h = host.add("&Enter");
+    QVERIFY(host.show(h));
+    h->MouseEnter(false);
+    h->Click();
+    TPopupForm* popup = h->Popup();
+    QTRY_COMPARE(QApplication::activeWindow(), popup);
+    QCOMPARE(popup->focusWidget(), popup->DoneButton);
+    QTest::keyClick(popup->DoneButton, Qt::Key_Return);
+    QVERIFY(!popup->isVisible());
+}
+
+// A pop-up opened by brushing a ring takes the activation from the pinned
+// pop-up being typed in; when it closes, the activation must go back there,
+// or the next keys are lost to the setup window.
+void TestPopup::hoverPopupGivesTheActivationBack()
+{
+    Host host;
+    TRadioPanel* panel = host.panel(QRect(400, 300, 233, 81));
+    auto* edit = new QLineEdit(panel);
+    TBoardHighlight* typing = host.add("&Typing", panel);
+    TBoardHighlight* brushed = host.add("&Brushed", nullptr, htSettings, QRect(100, 100, 40, 40));
+    QVERIFY(host.show(typing));
+    typing->MouseEnter(false);
+    typing->Click();
+    TPopupForm* pinned = typing->Popup();
+    QTRY_COMPARE(QApplication::activeWindow(), pinned);
+    QCOMPARE(pinned->focusWidget(), edit);
+
+    brushed->MouseEnter(false);
+    TPopupForm* hover = brushed->Popup();
+    QTRY_COMPARE(QApplication::activeWindow(), hover);
+    QCursor::setPos(host.window->mapToGlobal(QPoint(190, 5)));
+    QTRY_VERIFY(!hover->frameGeometry().contains(QCursor::pos()));
+    brushed->MouseLeave(false);
+    QVERIFY(!hover->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), pinned);
+    QCOMPARE(pinned->focusWidget(), edit);
 }
 
 // Glow while the window is active, Bright while it is open behind another

@@ -31,6 +31,8 @@ private slots:
     void serialPortsWindow_data();
     void serialPortsWindow();
     void copyButton();
+    void keysAndPlace_data();
+    void keysAndPlace();
     void entriesNotReady_data();
     void entriesNotReady();
     void checkPorts();
@@ -145,6 +147,39 @@ void TestSerialPorts::copyButton()
     QCOMPARE(f.form->SerialForm, first);
     QVERIFY(first->isVisible());
     QVERIFY(first->Text().contains("setserial /dev/ttyS4 port 0x300 irq 5"));
+}
+
+// Escape closes the window as its close box does, Enter presses the focused
+// Close; it opens over the setup window below its menu bar, not at the
+// screen's corner over the menu.
+void TestSerialPorts::keysAndPlace_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Escape in the text") << "SerialText" << int(Qt::Key_Escape);
+    QTest::newRow("Escape on Copy") << "CopyButton" << int(Qt::Key_Escape);
+    QTest::newRow("Enter on Close") << "CloseButton" << int(Qt::Key_Return);
+}
+
+void TestSerialPorts::keysAndPlace()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    Fixture f;
+    f.form->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.data()));
+    f.form->SerialPorts1->trigger();
+    TSerialForm* w = f.form->SerialForm;
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QRect below(f.form->centralWidget()->mapToGlobal(QPoint(0, 0)),
+                      f.form->centralWidget()->size());
+    QVERIFY2(w->frameGeometry().top() >= below.top(), "over the menu bar");
+    QVERIFY(below.contains(w->geometry().center()));
+
+    QWidget* target = w->findChild<QWidget*>(focus);
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(!w->isVisible());
 }
 
 // Entries that "Use These Resources" would refuse give no lines, only what

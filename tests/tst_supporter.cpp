@@ -4,6 +4,7 @@
 #include "PortRecorder.h"
 #include "ScriptedAnswerer.h"
 #include "SetupCtrls.h"
+#include "WindowPlacement.h"
 #include "template.h"
 
 #include <QLabel>
@@ -35,6 +36,8 @@ private slots:
     void fitToBounds();
     void helpScale_data();
     void helpScale();
+    void placeOverOwner_data();
+    void placeOverOwner();
     void windowGeometry();
     void helpWindowResizes();
     void keys_data();
@@ -493,6 +496,39 @@ void TestSupporter::helpScale()
     QCOMPARE(ScaleHelpClient(QSize(305, 138), screen), client);
 }
 
+// The program's windows open centred over the setup window below its menu
+// bar, inside the work area: at the screen's top left they cover the menu
+// bar, on another screen the user does not see them.
+void TestSupporter::placeOverOwner_data()
+{
+    QTest::addColumn<QRect>("below");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("placed");
+    const QRect screen(0, 0, 1280, 1024);
+    QTest::newRow("centred") << QRect(100, 60, 800, 600) << QSize(400, 200) << screen
+                             << QPoint(300, 260);
+    QTest::newRow("taller than the client area: not over the menu bar")
+        << QRect(0, 50, 1000, 300) << QSize(300, 500) << screen << QPoint(350, 50);
+    QTest::newRow("owner past the right edge")
+        << QRect(900, 40, 800, 600) << QSize(400, 200) << screen << QPoint(880, 240);
+    QTest::newRow("owner low on the screen: kept in the work area")
+        << QRect(0, 700, 800, 600) << QSize(400, 400) << screen << QPoint(200, 624);
+    QTest::newRow("taller than the work area: its top edge shows")
+        << QRect(0, 40, 1280, 984) << QSize(400, 1100) << screen << QPoint(440, 0);
+    QTest::newRow("second screen") << QRect(1380, 40, 800, 600) << QSize(400, 200)
+                                   << QRect(1280, 0, 1024, 768) << QPoint(1580, 240);
+}
+
+void TestSupporter::placeOverOwner()
+{
+    QFETCH(QRect, below);
+    QFETCH(QSize, outer);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, placed);
+    QCOMPARE(PlaceOverOwner(below, outer, area), placed);
+}
+
 // The windows as built: names, captions, fonts, stay-on-top and the fitted
 // geometry. A margin left in place, a button not centred or a window without
 // its flags fails.
@@ -575,6 +611,7 @@ void TestSupporter::keys_data()
     QTest::newRow("help, Escape in the document") << help << int(Qt::Key_Escape) << true;
     QTest::newRow("support, Escape") << tech << int(Qt::Key_Escape) << false;
     QTest::newRow("support, Escape in the memo") << tech << int(Qt::Key_Escape) << true;
+    QTest::newRow("support, Enter on Close") << tech << int(Qt::Key_Return) << false;
 }
 
 void TestSupporter::keys()

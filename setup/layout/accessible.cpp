@@ -54,6 +54,12 @@ void TMainForm::nameControls()
     IRQCombo->setAccessibleName(QStringLiteral("IRQ for all ports"));
     Label19->setAccessibleName(QStringLiteral("IRQ for all ports"));
     Label19->setBuddy(IRQCombo);
+    // The "Actual:" note under the address field describes the field: a
+    // screen reader reads it with the field. The change handler, connected
+    // before this, has updated the note by then.
+    connect(BaseEdit, &QLineEdit::textChanged, this,
+            [this] { BaseEdit->setAccessibleDescription(BaseLabelFeedback->text()); });
+    BaseEdit->setAccessibleDescription(BaseLabelFeedback->text());
     for (QWidget* panel : {static_cast<QWidget*>(BasePanel), static_cast<QWidget*>(ClockPanel),
                            static_cast<QWidget*>(DFPanel)})
         nameJumpersFromLabels(panel);

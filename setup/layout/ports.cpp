@@ -155,6 +155,7 @@ void TMainForm::createPortLayout()
         button->setObjectName(QLatin1String(row.name));
         button->setGeometry(row.left, row.top, row.width, row.height);
         button->setVisible(row.visible);
+        button->setAutoDefault(true); // Enter presses the focused button
         this->*row.member = button;
         tabOrder.emplace_back(row.tabOrder, button);
     }

@@ -130,16 +130,49 @@ wait_exit()
 app_running() { [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; }
 
 # Waits for a visible window with exactly this name (at most $2 seconds) and
-# sets WID to its id.
+# sets WID to it, once the window is painted. Each look is one short query: a query that fails (a window
+# destroyed while xdotool reads it, a connection the loaded X server turns
+# away) is only a look that found nothing, so the bound alone decides. What
+# the last failing query said goes into the failure message.
 wait_window()
 {
-    local ids
-    ids=$(timeout $((${2:-15} * SLOWER)) xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null) ||
-        fail "no window named '$1'"
+    local ids="" err="$WORK/search.err"
+    for _ in $(seq $((${2:-15} * 10 * SLOWER))); do
+        ids=$(xdotool search --onlyvisible --name "^$1\$" 2>"$err") && [ -n "$ids" ] && break
+        ids=""
+        sleep 0.1
+    done
+    [ -n "$ids" ] || fail "no window named '$1'$([ -s "$err" ] && echo " (xdotool: $(head -c 200 "$err"))")"
     WID=${ids%%$'\n'*}
+    wait_painted "$WID"
 }
 
-visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+# Whether a window with exactly this name is shown. A query that fails says
+# so on standard error, and is asked again rather than read as "no".
+visible()
+{
+    local err="$WORK/visible.err"
+    for _ in $(seq $((20 * SLOWER))); do
+        [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>"$err")" ] && return 0
+        [ -s "$err" ] || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits until the window has been painted: a window that is mapped but not
+# painted yet is one colour all over (the background X gave it), while each
+# of the program's windows shows text.
+wait_painted()
+{
+    local img="$WORK/painted.png"
+    for _ in $(seq $((50 * SLOWER))); do
+        import -window "$1" "$img" 2>/dev/null &&
+            [ "$(convert "$img" -format %k info: 2>/dev/null || echo 0)" -gt 1 ] && return 0
+        sleep 0.1
+    done
+    fail "window $1 was not painted"
+}
 
 wait_gone()
 {

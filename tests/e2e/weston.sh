@@ -43,6 +43,17 @@ wait_until "maximised $setup" 50 || fail "the setup window is not maximised"
 board_in "$setup"
 wait_window "$HELP" 10
 keep_shot started
+# The help window opens over the picture; Escape presses its Start, which
+# opens and pins the first ring's pop-up, and Escape closes that.
+keys_in "$WID" Escape
+wait_gone "$HELP"
+wait_window "Control Base Address" 10
+keys_in "$WID" Escape
+wait_gone "Control Base Address"
+# The ring is pointed at where the picture is drawn once the window has
+# settled: the picture must be there on the screen, not only in Qt's idea.
+wait_until "DISPLAY=$SCREEN_DISPLAY picture_at $BX $BY" 50 ||
+    fail "the picture is not drawn at ($BX, $BY), where the maximised window centres it"
 
 # weston follows the pointer once it has entered its window.
 point_at 1300 1040

@@ -179,20 +179,9 @@ echo "installed layout and privileges: OK"
 failed=() passed=0 skipped=0
 while IFS=$'\t' read -r -a fields; do
     read -r -a words <<<"${fields[0]}"
-    # A scenario that fails is run once more and named here: the same
-    # scenarios already ran against the build, so what this run checks is the
-    # installed program, and one slow moment of a loaded machine must not hide
-    # that. A scenario failing twice fails the test.
-    for try in 1 2; do
-        status=0
-        env "${fields[@]:1}" QL4S_BIN=$BIN QL4S_SIMLIB="$PRIVATE/sim" E2E_OUT="$E2E_OUT" \
-            bash "$here/../e2e/run.sh" "${words[@]}" </dev/null || status=$?
-        [ $status -eq 0 ] || [ $status -eq 77 ] || [ $try -eq 2 ] || {
-            echo "NOTE: the scenario '${fields[0]}' failed with the installed program; running it once more"
-            continue
-        }
-        break
-    done
+    status=0
+    env "${fields[@]:1}" QL4S_BIN=$BIN QL4S_SIMLIB="$PRIVATE/sim" E2E_OUT="$E2E_OUT" \
+        bash "$here/../e2e/run.sh" "${words[@]}" </dev/null || status=$?
     case $status in
     0) passed=$((passed + 1)) ;;
     77) skipped=$((skipped + 1)) ;;
