@@ -83,16 +83,16 @@ decode()
 # kernel options; the guest part runs case $CASE.
 boot()
 {
-    local extra=$1 i addr irq devices=() status=0
+    local extra=$1 i uart addr irq devices=() status=0
     shift
     OUT=$VM_DIR/serial-$CASE
     rm -rf "$OUT"
     mkdir -p "$OUT"
     local out=${OUT//,/,,} letters=(A B C D)
     i=0
-    for spec in "$@"; do
-        if [ "$spec" != none ]; then
-            addr=${spec%:*} irq=${spec#*:}
+    for uart in "$@"; do
+        if [ "$uart" != none ]; then
+            addr=${uart%:*} irq=${uart#*:}
             devices+=(-chardev "file,id=port${letters[$i]},path=$out/port-${letters[$i]}.out"
                 -device "isa-serial,iobase=0x$addr,irq=$irq,chardev=port${letters[$i]}")
         fi
