@@ -5,8 +5,10 @@
 # are X windows of weston's X display. The pointer, moved by xdotool on
 # weston's window, reaches the program through weston: hovering a ring opens
 # its pop-up next to the picture; moving from the ring into the pop-up keeps
-# it; moving away closes it. Skipped (status 77) where weston or Xwayland is
-# not installed.
+# it; moving away closes it. A click on the setup window brings it over the
+# pinned pop-up (weston's stacking); choosing the pop-up's Settings entry
+# twice brings the pop-up back in front. Skipped (status 77) where weston or
+# Xwayland is not installed.
 . "$(dirname "$0")/lib.sh"
 
 for tool in weston Xwayland; do
@@ -34,6 +36,23 @@ wait_until "grep -q 'xserver listening on display' '$WORK/weston.log' 2>/dev/nul
 DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log")
 export DISPLAY
 
+# Whether window $1 is the active one, as weston's window manager says.
+active_is() { [ "$(($(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# *\(0x[0-9a-f]*\).*/\1/p')))" = "$(($1))" ]; }
+
+# Whether the screen shows window $1 as the program draws it: its client area
+# on the screen differs from the window's own pixels in few places (a
+# blinking text cursor, say), not all over as where another window covers it.
+shown_on_screen()
+{
+    window_geometry "$1"
+    import -window "$1" "$WORK/own.png" 2>/dev/null || return 1
+    DISPLAY=$SCREEN_DISPLAY import -window root -crop "${WW}x${WH}+${WX}+${WY}" +repage \
+        "$WORK/seen.png" 2>/dev/null || return 1
+    local differ
+    differ=$(compare -metric AE -fuzz 2% "$WORK/own.png" "$WORK/seen.png" null: 2>&1 || true)
+    [ "${differ%%.*}" -lt $((WW * WH / 20)) ] 2>/dev/null
+}
+
 APP_CHOOSES_PLATFORM=1 start_app WAYLAND_DISPLAY=wayland-ql4s XDG_SESSION_TYPE=wayland \
     XDG_RUNTIME_DIR="$WORK/wayland"
 wait_window Setup 30
@@ -48,7 +67,35 @@ keep_shot started
 keys_in "$WID" Escape
 wait_gone "$HELP"
 wait_window "Control Base Address" 10
-keys_in "$WID" Escape
+pinned=$WID
+# weston brings the setup window over the pinned pop-up when it is clicked
+# (its menu bar here); choosing the pop-up's menu entry twice closes it and
+# opens it again in front.
+window_geometry "$setup"
+click_at $((WX + WW - 40)) $((WY + MENU_H / 2))
+wait_until "active_is $setup" 50 || fail "a click on the menu bar did not activate the setup window"
+keep_shot pinned-clicked
+shown_on_screen "$pinned" || log "the setup window covers the pinned pop-up"
+# Chooses "Control Base Address" in the Settings menu by its key, and waits
+# for the menu to close.
+choose_base_address()
+{
+    local before
+    before=$(app_windows)
+    keys_in "$setup" alt+s
+    wait_new_window "$before"
+    xdotool key --clearmodifiers c
+    wait_until "! xwininfo -id $WID | grep -q IsViewable" 50 || fail "the Settings menu stayed open"
+}
+choose_base_address
+wait_gone "Control Base Address"
+choose_base_address
+wait_window "Control Base Address" 10
+pinned=$WID
+wait_until "shown_on_screen $pinned" 50 || fail "the pop-up opened again is not shown in front"
+keep_shot pinned-again
+log "the pinned pop-up, closed and opened again from the Settings menu, is in front"
+keys_in "$pinned" Escape
 wait_gone "Control Base Address"
 # The ring is pointed at where the picture is drawn once the window has
 # settled: the picture must be there on the screen, not only in Qt's idea.
