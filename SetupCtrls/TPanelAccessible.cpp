@@ -62,6 +62,14 @@ QList<QWidget*> TPanelAccessible::readingOrder() const
     return order;
 }
 
+QAccessible::State TPanelAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    if (widget()->hasFocus())
+        s.focusable = true;
+    return s;
+}
+
 int TPanelAccessible::childCount() const
 {
     return int(readingOrder().size());
