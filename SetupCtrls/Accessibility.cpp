@@ -3,6 +3,8 @@
 #include "TBoardHighlight.h"
 #include "THighlightAccessible.h"
 #include "TJumperAccessible.h"
+#include "TPanelAccessible.h"
+#include "TRadioPanel.h"
 #include "TTwoJumper.h"
 #include "TUpDown.h"
 #include "TUpDownAccessible.h"
@@ -21,6 +23,8 @@ QAccessibleInterface* componentInterface(const QString& className, QObject* obje
         return new TJumperAccessible(j);
     if (auto* u = dynamic_cast<TUpDown*>(object))
         return new TUpDownAccessible(u);
+    if (auto* p = dynamic_cast<TRadioPanel*>(object))
+        return new TPanelAccessible(p);
     // The pop-ups and the supporter's windows are plain widgets made windows:
     // each is a window of its own, named with its caption, not a filler.
     auto* w = qobject_cast<QWidget*>(object);

@@ -2,6 +2,7 @@
 
 #include "TTwoJumper.h"
 
+#include "Accessibility.h"
 #include "ErrorDisplay.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 // A plain widget shows no caption, so the panel never shows its name as one.
 TRadioPanel::TRadioPanel(QWidget* owner) : QWidget(owner)
 {
+    InstallAccessibleComponents();
     SetAnchors(this, akLeftTop());
     resize(194, 100);
     hide();

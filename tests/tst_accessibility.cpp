@@ -13,8 +13,10 @@
 
 using JumperMember = TTwoJumper* TMainForm::*;
 using RingMember = TBoardHighlight* TMainForm::*;
+using PanelMember = TRadioPanel* TMainForm::*;
 Q_DECLARE_METATYPE(JumperMember)
 Q_DECLARE_METATYPE(RingMember)
+Q_DECLARE_METATYPE(PanelMember)
 
 // What a screen reader is given of the setup window's own components: the
 // rings as buttons that open their pop-ups, the jumper glyphs as check boxes
@@ -30,6 +32,10 @@ private slots:
     void jumperIsACheckBoxNamedWithItsPosition_data();
     void jumperIsACheckBoxNamedWithItsPosition();
     void togglingAJumperClicksIt();
+    void panelReadsJumpersInOrderWithoutRepeatingLabels_data();
+    void panelReadsJumpersInOrderWithoutRepeatingLabels();
+    void focusInAnOpenedPopupIsNamed_data();
+    void focusInAnOpenedPopupIsNamed();
     void fieldsAreNamed_data();
     void fieldsAreNamed();
     void upDownIsASpinButtonWithItsArrowsAsActions();
@@ -148,6 +154,74 @@ void TestAccessibility::togglingAJumperClicksIt()
     QCOMPARE(m_form->BaseEdit->text(), QStringLiteral("200"));
 }
 
+// A screen reader goes through a panel's children in their order: the
+// jumpers must come as they stand on the card, A4 to A9 and then DF and X8,
+// each once, not beside a label that says its name again. Every child must
+// be found back at its index.
+void TestAccessibility::panelReadsJumpersInOrderWithoutRepeatingLabels_data()
+{
+    QTest::addColumn<PanelMember>("panel");
+    QTest::addColumn<QStringList>("jumpers");
+    QTest::newRow("Control Base Address")
+        << &TMainForm::BasePanel << QStringList{"A4", "A5", "A6", "A7", "A8", "A9", "DF", "X8"};
+    QTest::newRow("Baud Clock Rate") << &TMainForm::ClockPanel << QStringList{"A9", "DF", "X8"};
+    QTest::newRow("Port Disable") << &TMainForm::DFPanel << QStringList{"A8", "A9", "DF", "X8"};
+}
+
+void TestAccessibility::panelReadsJumpersInOrderWithoutRepeatingLabels()
+{
+    QFETCH(PanelMember, panel);
+    QFETCH(QStringList, jumpers);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(m_form.get()->*panel);
+    QVERIFY(iface);
+    QStringList read;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        QVERIFY(child);
+        QCOMPARE(iface->indexOfChild(child), i);
+        QCOMPARE(child->parent(), iface);
+        const QString name = child->text(QAccessible::Name);
+        if (child->role() == QAccessible::CheckBox)
+            read << name;
+        else
+            QVERIFY2(!(child->role() == QAccessible::StaticText && jumpers.contains(name)),
+                     qPrintable(QStringLiteral("a label repeats %1").arg(name)));
+    }
+    QCOMPARE(read, jumpers);
+}
+
+// Whatever has the focus when a pop-up opens is what a screen reader says
+// first: it must have a name and say it can hold the focus, also in a pop-up
+// without controls.
+void TestAccessibility::focusInAnOpenedPopupIsNamed_data()
+{
+    QTest::addColumn<RingMember>("ring");
+    QTest::newRow("Control Base Address") << &TMainForm::BaseHighlight;
+    QTest::newRow("Baud Clock Rate") << &TMainForm::ClockHighlight;
+    QTest::newRow("Serial Connector #1") << &TMainForm::COMHighlight;
+    QTest::newRow("Port Disable") << &TMainForm::DFHighlight;
+    QTest::newRow("Port Resources") << &TMainForm::COMBaseHighlight;
+}
+
+void TestAccessibility::focusInAnOpenedPopupIsNamed()
+{
+    QFETCH(RingMember, ring);
+    TBoardHighlight* h = m_form.get()->*ring;
+    QAccessible::queryAccessibleInterface(h)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    TPopupForm* popup = h->Popup();
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->isActiveWindow());
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && popup->isAncestorOf(focus));
+    QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(focus);
+    QVERIFY2(!focused->text(QAccessible::Name).isEmpty(),
+             qPrintable(QStringLiteral("%1 has the focus without a name")
+                            .arg(QString::fromLatin1(focus->metaObject()->className()))));
+    QVERIFY(focused->state().focused);
+    QVERIFY(focused->state().focusable);
+}
+
 void TestAccessibility::fieldsAreNamed_data()
 {
     QTest::addColumn<QString>("objectName");
@@ -160,6 +234,10 @@ void TestAccessibility::fieldsAreNamed_data()
                                << "Port D base address";
     QTest::newRow("IRQCombo") << "IRQCombo"
                               << "IRQ for all ports";
+    QTest::newRow("ClockCombo") << "ClockCombo"
+                                << "Baud clock rate";
+    QTest::newRow("DFCombo") << "DFCombo"
+                             << "Port disable";
 }
 
 void TestAccessibility::fieldsAreNamed()

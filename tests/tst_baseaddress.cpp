@@ -215,12 +215,13 @@ void TestBaseAddress::creationOrder()
                           "BaseLabelFeedback", "Label1", "Label26", "DFJumperB", "BaseJumper9A",
                           "BaseJumper8A", "BaseJumper7A", "BaseJumper6A", "BaseJumper5A",
                           "ClockJumperC", "Label30", "BaseJumper4A", "BaseEdit"}));
+    // After the layout: the lists' labels for screen readers, without size.
     QCOMPARE(names(form->ClockPanel),
              QStringList({"InvertLabel", "Label23", "Label24", "BaseJumper9C", "DFJumperC",
-                          "ClockJumperA", "ClockCombo"}));
+                          "ClockJumperA", "ClockCombo", "ClockComboName"}));
     QCOMPARE(names(form->DFPanel),
              QStringList({"Label20", "Label21", "Label22", "Label25", "ClockJumperB", "DFJumperA",
-                          "BaseJumper9B", "BaseJumper8B", "DFCombo"}));
+                          "BaseJumper9B", "BaseJumper8B", "DFCombo", "DFComboName"}));
 }
 
 // Zeros-only texts must become "0", not empty; other characters stay.

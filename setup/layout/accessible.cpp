@@ -34,13 +34,28 @@ void nameJumpersFromLabels(QWidget* panel)
     }
 }
 
+// A list that shows no label of its own gets one a screen reader reads as
+// its name: the label has no text on screen and no size, it stands where the
+// list begins and is the list's buddy.
+void labelList(QComboBox* combo, const QString& name)
+{
+    auto* label = new QLabel(combo->parentWidget());
+    label->setObjectName(combo->objectName() + QStringLiteral("Name"));
+    label->setAccessibleName(name);
+    label->setGeometry(combo->x(), combo->y(), 0, 0);
+    label->setBuddy(combo);
+    combo->setAccessibleName(name);
+}
+
 } // namespace
 
 void TMainForm::nameControls()
 {
     BaseEdit->setAccessibleName(QStringLiteral("Control base address"));
-    ClockCombo->setAccessibleName(QStringLiteral("Baud clock rate"));
-    DFCombo->setAccessibleName(QStringLiteral("Port disable"));
+    // On Linux Qt names a drop-down list by its current item and leaves its
+    // name to the label that it is the buddy of.
+    labelList(ClockCombo, QStringLiteral("Baud clock rate"));
+    labelList(DFCombo, QStringLiteral("Port disable"));
     const std::pair<QLineEdit*, TUpDown*> ports[] = {
         {BaseEditA, BaseUDA}, {BaseEditB, BaseUDB}, {BaseEditC, BaseUDC}, {BaseEditD, BaseUDD}};
     const QString letters = QStringLiteral("ABCD");
@@ -49,8 +64,6 @@ void TMainForm::nameControls()
         ports[i].first->setAccessibleName(name);
         ports[i].second->setAccessibleName(name + QStringLiteral(", up-down"));
     }
-    // On Linux Qt names a drop-down list by its current item and leaves its
-    // name to the label that it is the buddy of.
     IRQCombo->setAccessibleName(QStringLiteral("IRQ for all ports"));
     Label19->setAccessibleName(QStringLiteral("IRQ for all ports"));
     Label19->setBuddy(IRQCombo);

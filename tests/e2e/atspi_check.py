@@ -4,11 +4,13 @@ screen reader does, and checks what a screen reader needs of it:
 
 - no visible interactive object without a name;
 - the five rings: buttons named with their titles, whose press action opens
-  their pop-up, a window named with its caption;
+  their pop-up, a window named with its caption, with the focus on a named
+  object;
 - every jumper glyph: a check box named with its position (A4 .. A9, DF, X8),
-  checked exactly while fitted, the same in every pop-up that shows it;
-- the fields: "Control base address", "Port A base address" .. "Port D base
-  address", "IRQ for all ports";
+  checked exactly while fitted, the same in every pop-up that shows it, read
+  in the card's order (A4 to A9, then DF, X8) without a label repeating it;
+- the fields: "Control base address", "Baud clock rate", "Port disable",
+  "Port A base address" .. "Port D base address", "IRQ for all ports";
 - toggling a jumper's check box rewrites the address, as a click does.
 
 Prints the tree it read; exits 1 with the faults on standard error.
@@ -27,6 +29,7 @@ JUMPERS = {"A4", "A5", "A6", "A7", "A8", "A9", "DF", "X8"}
 FITTED_AT_START = {"A4": True, "A5": True, "A6": True, "A7": True, "A8": False, "A9": False,
                    "DF": False, "X8": False}
 FIELDS = {"Control Base Address": ["Control base address"],
+          "Baud Clock Rate": ["Baud clock rate"], "Port Disable": ["Port disable"],
           "Port Resources": ["Port A base address", "Port B base address", "Port C base address",
                              "Port D base address", "IRQ for all ports"]}
 INTERACTIVE = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
@@ -117,7 +120,8 @@ def dump(o, depth=0):
     st = states(o)
     marks = [m for m, s in (("showing", pyatspi.STATE_SHOWING), ("focusable", pyatspi.STATE_FOCUSABLE),
                             ("checkable", pyatspi.STATE_CHECKABLE), ("checked", pyatspi.STATE_CHECKED),
-                            ("editable", pyatspi.STATE_EDITABLE)) if st.contains(s)]
+                            ("editable", pyatspi.STATE_EDITABLE), ("focused", pyatspi.STATE_FOCUSED))
+             if st.contains(s)]
     acts = sorted(actions(o))
     label = labelled_by(o)
     print("  " * depth + f"{describe(o)} {' '.join(marks)}"
@@ -150,6 +154,15 @@ def window_of(o):
     return o.name
 
 
+def focused_in(window):
+    return next((o for o in descendants(window) if has(o, pyatspi.STATE_FOCUSED)), None)
+
+
+def in_reading_order(names):
+    """The jumpers' names as the card prints them left to right."""
+    return sorted(names, key=lambda n: (n[0] != "A", n))
+
+
 def jumpers_in(window):
     return [o for o in descendants(window) if o.getRole() == pyatspi.ROLE_CHECK_BOX]
 
@@ -178,13 +191,29 @@ def main():
             continue
         if window.getRole() not in WINDOWS:
             fault(f"the pop-up {caption!r} is a {window.getRoleName()}, not a window")
+        # What has the focus as the pop-up opens is read first.
+        focused = wait_for(lambda: focused_in(window), 50)
+        if focused is None:
+            fault(f"nothing in the pop-up {caption!r} has the focus after it opened")
+        elif not name_of(focused):
+            fault(f"the pop-up {caption!r} opens with the focus on the unnamed {describe(focused)}")
+        else:
+            print(f"{caption!r} opens with the focus on {describe(focused)}")
 
     # Every jumper glyph: named with a position, checked while fitted, alike
-    # wherever it is shown.
+    # wherever it is shown; read in the card's order (A4 to A9, then DF and
+    # X8), each once, with no label beside it that says its name again.
     seen = {}
     for w in children(app):
         if w.name not in RINGS:
             continue
+        read = [j.name for j in jumpers_in(w)]
+        if read != in_reading_order(read):
+            fault(f"the jumpers in {w.name!r} are read as {read}")
+        repeated = [o.name for o in descendants(w)
+                    if o.getRole() == pyatspi.ROLE_LABEL and o.name in JUMPERS]
+        if repeated:
+            fault(f"labels in {w.name!r} repeat the jumpers' names: {repeated}")
         for j in jumpers_in(w):
             if j.name not in JUMPERS:
                 fault(f"jumper {describe(j)} in {w.name!r} is not named with a position")
@@ -198,7 +227,10 @@ def main():
 
     for caption, names in FIELDS.items():
         window = window_named(app, caption)
-        found = {name_of(o) for o in descendants(window)} if window else set()
+        # A field is named by itself or by the label it is tied to (a list's
+        # own name is its current item); a label alone names nothing.
+        found = {n for o in descendants(window) if o.getRole() != pyatspi.ROLE_LABEL
+                 for n in [o.name] + labelled_by(o)} if window else set()
         for name in names:
             if name not in found:
                 fault(f"no field named {name!r} in {caption!r}")
