@@ -211,9 +211,18 @@ void TBoardImage::watchParent()
 
 bool TBoardImage::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched != m_watchedParent && watched != m_watchedWindow)
+        return QWidget::eventFilter(watched, e);
     // Before the first paint the image still stands where it was laid out,
-    // which that paint records as its origin.
-    if (m_originRecorded && (watched == m_watchedParent || watched == m_watchedWindow)) {
+    // which that paint records as its origin. A window shown and then
+    // resized or maximised before that paint (a loaded machine, a window
+    // manager that maximises at once) records it here instead, so that the
+    // first frame at the new size already has the picture centred: under
+    // XWayland a repaint after that frame does not always reach the screen.
+    if (!m_originRecorded && window()->isVisible() &&
+        (e->type() == QEvent::Resize || e->type() == QEvent::WindowStateChange))
+        recordOrigin();
+    if (m_originRecorded) {
         switch (e->type()) {
         case QEvent::Resize:
         case QEvent::Move:
@@ -229,6 +238,13 @@ bool TBoardImage::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void TBoardImage::recordOrigin()
+{
+    m_originLeft = x();
+    m_originTop = y();
+    m_originRecorded = true;
 }
 
 void TBoardImage::centreOnParent()
@@ -275,11 +291,8 @@ void TBoardImage::PaintPicture(QPainter& painter, const QRect& rect)
 void TBoardImage::paintEvent(QPaintEvent* e)
 {
     Guarded([&] {
-        if (!m_originRecorded) {
-            m_originLeft = x();
-            m_originTop = y();
-            m_originRecorded = true;
-        }
+        if (!m_originRecorded)
+            recordOrigin();
         centreOnParent();
 
         // Only the picture is painted; the panel colour around it comes from

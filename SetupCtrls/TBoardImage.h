@@ -87,6 +87,7 @@ protected:
 private:
     void pictureChanged();
     void watchParent();
+    void recordOrigin();
     void centreOnParent();
     void drawPicture(QPainter& painter, const QRect& clip);
     const QImage& scaledPicture(const QSize& size);
