@@ -42,7 +42,8 @@ TEST_PACKAGES=(fonts-wine xvfb xauth xdotool openbox imagemagick x11-utils xclip
                desktop-file-utils appstream bash-completion debhelper lintian adduser
                libcap2-bin debootstrap clang libclang-rt-14-dev libbenchmark-dev libgtest-dev
                weston xwayland qt6-wayland dbus-daemon at-spi2-core python3-pyatspi
-               qemu-system-x86 busybox-static)
+               qemu-system-x86 busybox-static
+               setserial) # the vm tests' guest applies the serial set-up with the host's setserial
 # scripts/build.sh install gives the service its capability with setcap.
 case $mode in
 run | sim) PACKAGES=("${PROGRAM_PACKAGES[@]}") ;;
