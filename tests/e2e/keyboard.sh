@@ -83,13 +83,6 @@ wait_active "Serial Ports for Linux"
 press Escape
 wait_gone "Serial Ports for Linux"
 
-b=$((16#2A8 & 0x3F0))
-expected=$(for pair in 1:7F 2:5F 3:7D 4:5D 5:00 6:00 7:00 8:00 9:04 10:00; do
-    printf 'out %04X %02X\nout %04X %s\n' $((b + 1)) "${pair%%:*}" $((b + 2)) "${pair#*:}"
-done)
-if [ "$(trace_writes)" != "$expected" ]; then
-    diff <(echo "$expected") <(trace_writes) >&2 || true
-    fail "the port writes differ from the expected 20 (- expected, + written)"
-fi
+check_card_writes 2A8
 app_running || fail "the program ended"
 log "keyboard only: 2A8, the settings stepped through, 20 writes at $(printf '%X/%X' $((b + 1)) $((b + 2)))"

@@ -403,6 +403,22 @@ type_in()
 # The port writes of the card trace, one "out PPPP VV" per line.
 trace_writes() { grep '^out ' "$TRACE" 2>/dev/null || true; }
 
+# Checks that the card got exactly the 20 writes of ports 3F8, 2F8, 3E8, 2E8
+# on IRQ 4 at the control base the jumpers make of $1 (hexadecimal); sets b
+# to that base.
+check_card_writes()
+{
+    b=$((16#$1 & 0x3F0))
+    local expected pair
+    expected=$(for pair in 1:7F 2:5F 3:7D 4:5D 5:00 6:00 7:00 8:00 9:04 10:00; do
+        printf 'out %04X %02X\nout %04X %s\n' $((b + 1)) "${pair%%:*}" $((b + 2)) "${pair#*:}"
+    done)
+    if [ "$(trace_writes)" != "$expected" ]; then
+        diff <(echo "$expected") <(trace_writes) >&2 || true
+        fail "the port writes differ from the expected 20 (- expected, + written)"
+    fi
+}
+
 # Presses keys in a window after making it the active one, so the keys reach
 # it whatever had the focus before.
 keys_in()

@@ -94,14 +94,7 @@ wait_window Confirmation 5
 keys_in "$WID" Return
 wait_gone Confirmation
 
-b=$((16#${base:-300} & 0x3F0))
-expected=$(for pair in 1:7F 2:5F 3:7D 4:5D 5:00 6:00 7:00 8:00 9:04 10:00; do
-    printf 'out %04X %02X\nout %04X %s\n' $((b + 1)) "${pair%%:*}" $((b + 2)) "${pair#*:}"
-done)
-if [ "$(trace_writes)" != "$expected" ]; then
-    diff <(echo "$expected") <(trace_writes) >&2 || true
-    fail "the port writes differ from the expected 20 (- expected, + written)"
-fi
+check_card_writes "${base:-300}"
 [ "$(grep -v '^out ' "$TRACE")" = "in 0061 00FF" ] || fail "port reads other than the start-up probe"
 app_running || fail "the program ended"
 log "20 writes at $(printf '%X/%X' $((b + 1)) $((b + 2)))"
