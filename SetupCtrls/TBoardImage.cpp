@@ -1,6 +1,7 @@
 #include "TBoardImage.h"
 
 #include "ErrorDisplay.h"
+#include "FrameSync.h"
 #include "TBoardHighlight.h"
 
 #include <QMainWindow>
@@ -10,9 +11,9 @@
 
 namespace {
 
-// The frame around a window as the platform knows it now. Qt's own copy in
-// the widget is refreshed only on some events, while a window manager may
-// change the frame at any time (weston's drops its shadow on maximising).
+// The frame around a window as the platform knows it now. Qt's copy in the
+// widget is refreshed only on some events; the window's own may be stale too
+// until SyncPlaceWithServer has corrected it.
 QMargins liveFrame(const QWidget* window)
 {
     if (const QWindow* handle = window->windowHandle())
@@ -78,16 +79,18 @@ TBoardImage::TBoardImage(QWidget* owner) : QWidget(owner)
     m_settle.setInterval(kSettleInterval);
     connect(&m_settle, &QTimer::timeout, this, [this] {
         const QPoint before = pos();
-        Guarded([&] { centreOnParent(); });
-        m_steadyTicks = pos() == before ? m_steadyTicks + 1 : 0;
-        if (m_steadyTicks >= kSteadyTicks || ++m_settleTicks >= kSettleTicks) {
+        bool corrected = false;
+        Guarded([&] {
+            // A window manager that framed the window anew without telling
+            // it leaves Qt with the old frame; the correction arrives as an
+            // event, and a later look centres on it.
+            if (QWidget* top = window(); top && top->isWindow())
+                corrected = SyncPlaceWithServer(top);
+            centreOnParent();
+        });
+        m_steadyTicks = pos() == before && !corrected ? m_steadyTicks + 1 : 0;
+        if (m_steadyTicks >= kSteadyTicks || ++m_settleTicks >= kSettleTicks)
             m_settle.stop();
-            // Through XWayland a window repainted while its window manager
-            // was still resizing it can keep showing what it drew before;
-            // the settled window is drawn once more as a whole.
-            if (QWidget* top = window())
-                top->update();
-        }
     });
     watchParent();
 }
@@ -217,8 +220,7 @@ bool TBoardImage::eventFilter(QObject* watched, QEvent* e)
     // which that paint records as its origin. A window shown and then
     // resized or maximised before that paint (a loaded machine, a window
     // manager that maximises at once) records it here instead, so that the
-    // first frame at the new size already has the picture centred: under
-    // XWayland a repaint after that frame does not always reach the screen.
+    // first frame at the new size already has the picture centred.
     if (!m_originRecorded && window()->isVisible() &&
         (e->type() == QEvent::Resize || e->type() == QEvent::WindowStateChange))
         recordOrigin();

@@ -22,7 +22,7 @@ mode=${1:-build}
 # and libjpeg (with the OpenGL headers Qt's CMake files ask for), rsvg-convert
 # for the icon sizes the build renders, Qt's X11 plugin, and the fonts of the
 # window's design. `run` and `sim` install only these.
-PROGRAM_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+PROGRAM_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
                   libjpeg-dev librsvg2-bin qt6-qpa-plugins fonts-wine)
 # The rest is for the tests, the package and the other tools:
 # x11-utils (xwininfo, xprop), xdotool, openbox, imagemagick and xclip drive

@@ -76,6 +76,9 @@ trap cleanup EXIT
 # Every bound on a wait is multiplied by E2E_SLOWER (default 1), for machines
 # that run the same steps slower, such as an emulated one (tests/vm/).
 SLOWER=${E2E_SLOWER:-1}
+# The clear margin around a window's visible frame, inside the window
+# manager's frame window (weston's shadow); none elsewhere.
+FRAME_SHADOW=0
 
 for tool in xdotool xwininfo xprop import convert openbox; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/build.sh installs it)"
@@ -341,14 +344,15 @@ check_popup()
         fail "'${CAPTION[$1]}' has a $WW x $WH client area, not $cw x $ch (frame $FL $FR $FT $FB)"
 }
 
-# The place alone; sets WX WY WW WH and the frame.
+# The place alone; sets WX WY WW WH and the frame. The place is the visible
+# frame's: FRAME_SHADOW is the clear margin a window manager draws around it.
 check_popup_place()
 {
     local dx dy cw ch
     read -r dx dy cw ch <<<"${POPUP[$1]}"
     wait_settled "$2"
     window_geometry "$2"
-    local x=$((WX - FL)) y=$((WY - FT))
+    local x=$((WX - FL + FRAME_SHADOW)) y=$((WY - FT + FRAME_SHADOW))
     [ "$x $y" = "$((BX + dx)) $((BY + dy))" ] ||
         fail "'${CAPTION[$1]}' stands at ($x, $y), not at ($((BX + dx)), $((BY + dy))) next to the picture at ($BX, $BY)"
 }

@@ -77,13 +77,20 @@ wait_until "active_is $setup" 50 || fail "a click on the menu bar did not activa
 keep_shot pinned-clicked
 shown_on_screen "$pinned" || log "the setup window covers the pinned pop-up"
 # Chooses "Control Base Address" in the Settings menu by its key, and waits
-# for the menu to close.
+# for the menu to close. The menu drops down right below the menu bar: weston
+# moved the maximised window's frame without telling the program, which
+# takes its place from the X server again.
 choose_base_address()
 {
-    local before
+    local before bar_bottom
     before=$(app_windows)
+    window_geometry "$setup"
+    bar_bottom=$((WY + MENU_H))
     keys_in "$setup" alt+s
     wait_new_window "$before"
+    window_geometry "$WID"
+    [ "$WY" -ge $((bar_bottom - 2)) ] && [ "$WY" -le $((bar_bottom + 2)) ] ||
+        fail "the Settings menu opens at y $WY, not below the menu bar (y $bar_bottom)"
     xdotool key --clearmodifiers c
     wait_until "! xwininfo -id $WID | grep -q IsViewable" 50 || fail "the Settings menu stayed open"
 }
@@ -99,18 +106,8 @@ keys_in "$pinned" Escape
 wait_gone "Control Base Address"
 # The ring is pointed at where the picture is drawn once the window has
 # settled: the picture must be there on the screen, not only in Qt's idea.
-# A fault not mended yet: now and then weston's XWayland keeps showing the
-# picture where the window drew it before it was maximised, although the
-# program has moved it and repainted the window (the README's "Desktops").
-# The rest of the scenario needs the picture where it is pointed at, so it
-# ends here as skipped, with the screen kept, rather than pass or fail
-# for the compositor's sake.
-if ! wait_until "DISPLAY=$SCREEN_DISPLAY picture_at $BX $BY" 50; then
-    shot known-fault
-    echo "SKIP [$SCENARIO]: the screen does not show the picture at ($BX, $BY), where the" \
-        "maximised window centres it (a known fault under weston's XWayland)"
-    exit 77
-fi
+wait_until "DISPLAY=$SCREEN_DISPLAY picture_at $BX $BY" 50 ||
+    fail "the screen does not show the picture at ($BX, $BY), where the maximised window centres it"
 
 # weston follows the pointer once it has entered its window.
 point_at 1300 1040
@@ -121,10 +118,12 @@ caption=${CAPTION[COMHighlight]}
 wait_window "$caption" 5
 popup=$WID
 # weston does not tell X clients their frame: Qt, and this check, take the
-# frame window for it; the client area keeps the size Qt gave it.
+# frame window for it, shadow included; the pop-up's visible frame stands
+# next to the picture, 32 pixels inside that window.
+FRAME_SHADOW=32
 check_popup_place COMHighlight "$popup"
 keep_shot popup
-log "'$caption' at ($((WX - FL)), $((WY - FT))), next to the picture at ($BX, $BY)"
+log "'$caption' at ($((WX - FL + FRAME_SHADOW)), $((WY - FT + FRAME_SHADOW))), next to the picture at ($BX, $BY)"
 
 point_at $((WX + WW / 2)) $((WY + WH - 30))
 sleep 0.5
