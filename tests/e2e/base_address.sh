@@ -28,21 +28,25 @@ point_at "$PX" "$PY"
 wait_window "Control Base Address" 5
 popup=$WID
 xdotool click 1
-point_away
-sleep 1
+# Unpinned, the pop-up would close when the pointer leaves the ring for
+# another one.
+pointer_handled COMHighlight
 visible "Control Base Address" || fail "a click on the ring did not pin its pop-up"
 
 import -window "$popup" "$WORK/before.png"
 read -r ex ey <<<"$EDIT"
 type_in "$popup" "$ex" "$ey" 2A8
 point_away
-sleep 0.5
-import -window "$popup" "$WORK/after.png"
+changed() { [ "$(crop "$WORK/before.png" "$1")" != "$(crop "$WORK/after.png" "$1")" ]; }
+# The feedback line and the jumpers are drawn in the same repaint of the pop-up.
+feedback_shown() { import -window "$popup" "$WORK/after.png" 2>/dev/null && changed "$FEEDBACK"; }
+wait_until feedback_shown 50 || {
+    cp "$WORK/before.png" "$E2E_OUT/$SCENARIO-before.png"
+    cp "$WORK/after.png" "$E2E_OUT/$SCENARIO-after.png"
+    fail "no feedback appeared under the edit"
+}
 cp "$WORK/before.png" "$E2E_OUT/$SCENARIO-before.png"
 cp "$WORK/after.png" "$E2E_OUT/$SCENARIO-after.png"
-
-changed() { [ "$(crop "$WORK/before.png" "$1")" != "$(crop "$WORK/after.png" "$1")" ]; }
-changed "$FEEDBACK" || fail "no feedback appeared under the edit"
 for j in A5 A7 A8; do
     changed "${GLYPH[$j]} 18 34" || fail "jumper $j did not change"
 done

@@ -6,16 +6,15 @@
 
 start_wm
 start_app
-wait_window Setup 20
+board_origin
 point_away
 wait_window "$HELP" 10
 keys_in "$WID" Return
 wait_gone "$HELP"
 wait_window "Control Base Address" 5
-point_away
-# A pop-up that is not pinned closes as soon as the pointer is away from its
-# ring; give that close time to happen.
-sleep 1
+# A pop-up that is not pinned closes as soon as the pointer leaves its ring;
+# the pointer passes over another ring and away, and the first pop-up stays.
+pointer_handled COMHighlight
 visible "Control Base Address" || fail "the first pop-up closed: Start did not pin it"
 app_running || fail "the program ended"
 log "Start opened the first pop-up pinned"

@@ -389,6 +389,19 @@ click_at()
 # menu bar at the right edge of the screen.
 point_away() { point_at $((SCREEN_W - 8)) 60; }
 
+# Shows that the program has handled the pointer's moves so far (needs BX BY):
+# the pointer goes to ring $1, whose pop-up opens, and away again, where that
+# pop-up closes. The program takes the pointer's events in order, so a pop-up
+# that an earlier move should have closed is closed by then.
+pointer_handled()
+{
+    ring_point "$1"
+    point_at "$PX" "$PY"
+    wait_window "${CAPTION[$1]}" 5
+    point_away
+    wait_gone "${CAPTION[$1]}"
+}
+
 # Clicks a point given in a window's client coordinates.
 click_in()
 {
