@@ -471,6 +471,9 @@ HELP="Instructions for Settings utility"
 dismiss_help()
 {
     wait_window "$HELP" 10
-    keys_in "$WID" alt+F4
-    wait_gone "$HELP"
+    local help=$WID
+    keys_in "$help" alt+F4
+    wait_until "! visible '$HELP'" 50 ||
+        fail "the help window is still shown after Alt+F4 (active window $(xdotool getactivewindow 2>&1)," \
+            "keyboard focus $(xdotool getwindowfocus 2>&1), help window $help)"
 }
