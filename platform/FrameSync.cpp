@@ -30,7 +30,8 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// The four CARDINALs of a property, or nothing where it is not set so.
+// The window's _NET_FRAME_EXTENTS, or nothing where it is not set as four
+// CARDINALs.
 std::optional<QMargins> extentsProperty(xcb_connection_t* c, xcb_window_t window)
 {
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
