@@ -139,6 +139,17 @@ bool sameMargins(const QMargins& qt, const QMargins& server, qreal ratio)
            near(qt.right(), server.right(), ratio) && near(qt.bottom(), server.bottom(), ratio);
 }
 
+// Whether Qt's copy of the window's place, size and frame is the server's.
+bool qtKnows(const QWindow* handle, const ServerPlace& server)
+{
+    const qreal ratio = handle->devicePixelRatio();
+    const QRect qt = handle->geometry();
+    return near(qt.x(), server.client.x(), ratio) && near(qt.y(), server.client.y(), ratio) &&
+           near(qt.width(), server.client.width(), ratio) &&
+           near(qt.height(), server.client.height(), ratio) &&
+           sameMargins(handle->frameMargins(), server.frame, ratio);
+}
+
 void sendConfigureNotify(xcb_connection_t* c, xcb_window_t window, const QRect& client)
 {
     // send_event needs the full 32 bytes of an event.
@@ -155,7 +166,6 @@ void sendConfigureNotify(xcb_connection_t* c, xcb_window_t window, const QRect& 
     // With no event mask the server gives the event only to the client that
     // made the window, this program: the window manager must not read it.
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, buffer);
-    xcb_flush(c);
 }
 
 } // namespace
@@ -168,14 +178,19 @@ bool SyncPlaceWithServer(QWidget* window)
         return false;
     xcb_connection_t* c = x11->connection();
     const auto xid = xcb_window_t(handle->winId());
-    const std::optional<ServerPlace> server = serverPlace(c, xid);
-    if (!server)
+    std::optional<ServerPlace> server = serverPlace(c, xid);
+    if (!server || qtKnows(handle, *server))
         return false;
-    const qreal ratio = handle->devicePixelRatio();
-    const QRect qt = handle->geometry();
-    if (near(qt.x(), server->client.x(), ratio) && near(qt.y(), server->client.y(), ratio) &&
-        sameMargins(handle->frameMargins(), server->frame, ratio))
-        return false;
-    sendConfigureNotify(c, xid, server->client);
-    return true;
+    // The window manager may configure the window between a look and the
+    // notice: its own notice, queued first, would then be overridden by
+    // older values. With the server grabbed no other client's request comes
+    // between the look that decides and the notice.
+    xcb_grab_server(c);
+    server = serverPlace(c, xid);
+    const bool send = server && !qtKnows(handle, *server);
+    if (send)
+        sendConfigureNotify(c, xid, server->client);
+    xcb_ungrab_server(c);
+    xcb_flush(c);
+    return send;
 }
