@@ -84,8 +84,7 @@ TBoardImage::TBoardImage(QWidget* owner) : QWidget(owner)
             // A window manager that framed the window anew without telling
             // it leaves Qt with the old frame; the correction arrives as an
             // event, and a later look centres on it.
-            if (QWidget* top = window(); top && top->isWindow())
-                corrected = SyncPlaceWithServer(top);
+            corrected = SyncPlaceWithServer(window());
             centreOnParent();
         });
         m_steadyTicks = pos() == before && !corrected ? m_steadyTicks + 1 : 0;

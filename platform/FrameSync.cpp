@@ -9,6 +9,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,11 +33,9 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
 
 // The window's _NET_FRAME_EXTENTS, or nothing where it is not set as four
 // CARDINALs.
-std::optional<QMargins> extentsProperty(xcb_connection_t* c, xcb_window_t window)
+std::optional<QMargins> extentsProperty(xcb_connection_t* c, xcb_window_t window,
+                                        xcb_atom_t extents)
 {
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    if (extents == XCB_ATOM_NONE)
-        return std::nullopt;
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         c, xcb_get_property(c, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
     if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
@@ -50,11 +49,10 @@ std::optional<QMargins> extentsProperty(xcb_connection_t* c, xcb_window_t window
 // Whether the window manager says it keeps _NET_FRAME_EXTENTS. Qt reads the
 // frame from that property only then, and from the window tree otherwise;
 // the server's frame is read the same way, so that the two compare.
-bool managerKeepsExtents(xcb_connection_t* c, xcb_window_t root)
+bool managerKeepsExtents(xcb_connection_t* c, xcb_window_t root, xcb_atom_t extents)
 {
     const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
-    if (supported == XCB_ATOM_NONE || extents == XCB_ATOM_NONE)
+    if (supported == XCB_ATOM_NONE)
         return false;
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 1024), nullptr));
@@ -62,11 +60,7 @@ bool managerKeepsExtents(xcb_connection_t* c, xcb_window_t root)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
     const int count = xcb_get_property_value_length(reply.get()) / 4;
-    for (int i = 0; i < count; ++i) {
-        if (atoms[i] == extents)
-            return true;
-    }
-    return false;
+    return std::find(atoms, atoms + count, extents) != atoms + count;
 }
 
 // The frame as the window tree shows it: the window's ancestor just below the
@@ -117,8 +111,9 @@ std::optional<ServerPlace> serverPlace(xcb_connection_t* c, xcb_window_t window)
         return std::nullopt;
     const QRect client(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
     std::optional<QMargins> frame;
-    if (managerKeepsExtents(c, geometry->root))
-        frame = extentsProperty(c, window);
+    if (const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+        extents != XCB_ATOM_NONE && managerKeepsExtents(c, geometry->root, extents))
+        frame = extentsProperty(c, window, extents);
     if (!frame)
         frame = frameFromTree(c, window, client.size());
     if (!frame)

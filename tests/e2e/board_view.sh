@@ -15,15 +15,12 @@ point_away
 # sets WRONG to what is not so.
 box_drawn()
 {
-    import -window root "$WORK/screen.png" 2>/dev/null || { WRONG="no screenshot"; return 1; }
+    # picture_at leaves its screenshot in $WORK/screen.png.
+    picture_at "$BX" "$BY" || { WRONG="the edges of the box at ($BX, $BY) are not all picture"; return 1; }
     local strip
     for strip in "$((BX - 3)) $BY 2 400" "$((BX + 401)) $BY 2 400" "$BX $((BY - 3)) 400 2" "$BX $((BY + 401)) 400 2"; do
         # shellcheck disable=SC2086
         [ "$(ink "$WORK/screen.png" $strip)" -eq 0 ] || { WRONG="picture outside the 400 x 400 box at $strip"; return 1; }
-    done
-    for strip in "$BX $BY 1 400" "$((BX + 399)) $BY 1 400" "$BX $BY 400 1" "$BX $((BY + 399)) 400 1"; do
-        # shellcheck disable=SC2086
-        [ "$(ink "$WORK/screen.png" $strip)" -ge 50 ] || { WRONG="the box edge at $strip is not picture"; return 1; }
     done
 }
 WRONG=""
